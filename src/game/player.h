@@ -1,0 +1,69 @@
+// One seat: name, keys, colour, control, its cycle in a round, its
+// statistics and the working values of the computer player.
+#pragma once
+
+#include <cstdint>
+
+#include "game/list_node.h"
+
+class Player : public ListNode {
+public:
+    char name[20] = {};
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t leftKey = 0;
+    int32_t rightKey = 0;
+    int32_t rightTurns = 0;
+    int32_t leftTurns = 0;
+    int32_t direction = 0;
+    int32_t spare0 = 0;
+    int32_t totalScore = 0;
+    int32_t victories = 0;
+    int32_t escapes = 0;
+    int32_t games = 0;
+    int32_t roundScore = 0;
+    int32_t active = 0;
+    int32_t alive = 0;
+    int32_t escaped = 0;
+    uint8_t color = 0;
+    uint8_t spareByte = 0;
+    int32_t probeEndX = 0;
+    int32_t probeEndY = 0;
+    int32_t spare3 = 0;
+    int32_t spare4 = 0;
+    int32_t noise = 0;
+    int32_t hasteChance = 0;
+    uint8_t* backBuffer = nullptr;
+    int32_t spare1 = 0;
+    int32_t backBufferPitch = 0;
+    int32_t spare2 = 0;
+    int32_t clearance = 0;
+    int32_t hasteCooldown = 0;
+    int32_t human = 0;
+
+    // Every field zero (the dialog's backup record).
+    Player() = default;
+    // A seat: new seats start with noise 8, hasteChance 800, turn counters 0.
+    Player(uint8_t* backBuffer, int32_t backBufferPitch, int32_t clearance);
+    Player(const Player&) = delete;
+    // The dialog's seat copy: selected fields, see player.cpp.
+    Player& operator=(const Player& source);
+
+    void turnLeft();
+    void turnRight();
+
+    // Computer player (computer_player.cpp).
+    void think();
+    void mutate();
+    int32_t evaluateStraight(int32_t length);
+    int32_t evaluateLeft(int32_t length);
+    int32_t evaluateRight(int32_t length);
+    int32_t surroundings();
+    int32_t freeRun(int32_t length, int32_t direction);
+    int32_t freeRun(int32_t length, int32_t direction, int32_t startX, int32_t startY);
+};
+
+constexpr int kSeatCount = 10;
+
+extern Player* g_players[kSeatCount];
+extern Player g_editPlayer;

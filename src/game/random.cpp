@@ -1,0 +1,3 @@
+#include "game/random.h"
+
+Random g_random;

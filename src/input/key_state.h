@@ -1,0 +1,48 @@
+// The key-state block every key handler receives.
+#pragma once
+
+#include <cstdint>
+
+// Indexed by DirectInput scan code; bit 7 set means set.
+struct KeyState {
+    uint8_t pressed[256];  // went down since the previous poll
+    uint8_t held[256];     // down now
+};
+
+using KeyHandler = void (*)(const KeyState& keys);
+
+// A key value from a seat record may lie outside 0..255 (a foreign save
+// file); such a key is never pressed and never indexes the block.
+inline bool isPressed(const KeyState& keys, int32_t scanCode) {
+    return scanCode >= 0 && scanCode < 256 && (keys.pressed[scanCode] & 0x80) != 0;
+}
+
+// DirectInput scan codes the game's handlers test.
+namespace key {
+constexpr int32_t escape = 0x01;
+constexpr int32_t digit1 = 0x02;
+constexpr int32_t digit9 = 0x0A;
+constexpr int32_t digit0 = 0x0B;
+constexpr int32_t backspace = 0x0E;
+constexpr int32_t returnKey = 0x1C;
+constexpr int32_t leftControl = 0x1D;
+constexpr int32_t s = 0x1F;
+constexpr int32_t leftShift = 0x2A;
+constexpr int32_t rightShift = 0x36;
+constexpr int32_t leftAlt = 0x38;
+constexpr int32_t space = 0x39;
+constexpr int32_t capital = 0x3A;
+constexpr int32_t f1 = 0x3B;
+constexpr int32_t f2 = 0x3C;
+constexpr int32_t f3 = 0x3D;
+constexpr int32_t f4 = 0x3E;
+constexpr int32_t f5 = 0x3F;
+constexpr int32_t f6 = 0x40;
+constexpr int32_t f7 = 0x41;
+constexpr int32_t f9 = 0x43;
+constexpr int32_t f10 = 0x44;
+constexpr int32_t rightAlt = 0xB8;
+constexpr int32_t pause = 0xC5;
+constexpr int32_t up = 0xC8;
+constexpr int32_t down = 0xD0;
+}  // namespace key

@@ -1,0 +1,167 @@
+// The one boundary between the game and the machine it runs on.
+//
+// Plain functions and structs only. Two implementations exist and one is
+// chosen at link time: platform/sdl (the real game) and platform/headless
+// (virtual clock, scripted keys, captured frames, for tests and tools).
+// Nothing outside src/platform includes SDL, FreeType, fontconfig or
+// operating-system headers.
+//
+// Threads: the main thread owns the window and pumps its events; the frame
+// thread runs the game. Functions marked "frame thread" are only called there,
+// "main thread" only there, "any thread" from either.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// Result codes. 0 is success everywhere; every failure is non-zero and is kept
+// by the device objects for diagnostics.
+constexpr int32_t kOk = 0;
+constexpr int32_t kFailed = -1;           // generic failure of a platform call
+constexpr int32_t kInputLost = -2;        // keyboard: input was taken away (focus loss)
+constexpr int32_t kNotAcquired = -3;      // keyboard: read while not acquired
+constexpr int32_t kSurfaceLost = -4;      // display: render target lost, restore needed
+constexpr int32_t kUnsupportedMode = -5;  // display: mode/format not available
+
+struct Rgb {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+};
+
+// ---------------------------------------------------------------- window ----
+
+struct WindowOptions {
+    bool windowed = false;  // false: full-screen desktop mode; true: resizable window
+};
+
+enum class WindowEvent {
+    none,          // nothing happened (timeout); call again
+    focusLost,
+    focusGained,
+    closeRequested,  // window manager, Ctrl+C, SIGTERM or windowRequestClose()
+};
+
+// Main thread. Creates and shows the one game window; false if it cannot.
+bool windowCreate(const WindowOptions& options);
+// Main thread. Blocks until the next window event (presenting any frame the
+// frame thread handed over meanwhile) and returns it.
+WindowEvent windowNextEvent();
+// Any thread. Asks for an orderly close: windowNextEvent reports closeRequested.
+void windowRequestClose();
+// Main thread. Destroys the window; windowNextEvent must not be called after.
+void windowDestroy();
+// Main thread. Hides or shows the mouse cursor over the window.
+void cursorShow(bool visible);
+// Main thread. Raises (true) or lowers (false) the process' scheduling
+// priority where the system allows it without privileges; best effort.
+void setHighPriority(bool high);
+
+// ------------------------------------------------------------- keyboard ----
+
+// The set-up steps of the keyboard source, in the order they run.
+enum class KeyboardStep { createInput, openDevice, setDataFormat, setCooperativeLevel, acquire };
+
+// Main thread, at start-up. Runs one set-up step; kOk or a failure code.
+int32_t keyboardSetUpStep(KeyboardStep step);
+// Frame thread. Copies a consistent snapshot of the 256-byte key state,
+// indexed by DirectInput scan code, bit 7 set while the key is down.
+// Returns kInputLost once after a focus loss (the state then is all up),
+// kNotAcquired while not acquired, otherwise kOk.
+int32_t keyboardRead(uint8_t state[256]);
+// Frame thread. Re-acquires the keyboard after kInputLost.
+int32_t keyboardAcquire();
+// Main thread, at shutdown.
+void keyboardRelease();
+
+// -------------------------------------------------------------- display ----
+
+// The set-up steps of the screen, in the order they run.
+enum class DisplayStep { createDevice, accessInterface, setCooperativeLevel, setDisplayMode, createPrimary, createBuffer };
+
+// Main thread, at start-up. Runs one set-up step for a width x height mode
+// with bitsPerPixel colour depth; kOk or a failure code.
+int32_t displaySetUpStep(DisplayStep step, int32_t width, int32_t height, int32_t bitsPerPixel);
+// Main thread, after createBuffer succeeded. The back buffer memory, owned by
+// the platform until displayRelease: pixel (0, 0), rows *pitch bytes apart.
+uint8_t* displayBackBuffer(int32_t* pitch);
+// Frame thread. Hands the rectangle (0, 0)-(copyWidth, copyHeight) of the
+// back buffer, shown through palette, to the screen. Never blocks on the main
+// thread. kOk, kSurfaceLost or another failure code.
+int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
+                       const Rgb palette[256]);
+// Frame thread. Recreates lost render targets after kSurfaceLost.
+void displayRestore();
+// Frame thread. Blocks until the start of the next vertical blank: a steady
+// 60 Hz clock, independent of the monitor.
+void waitVerticalBlank();
+// Main thread, at shutdown. Frees the back buffer and the screen resources.
+void displayRelease();
+
+// ----------------------------------------------------------- pacing event ----
+
+// An auto-reset event: set wakes one wait (or the next one) and clears itself.
+struct Event;
+Event* eventCreate();  // not signalled
+void eventSet(Event* event);    // any thread
+void eventReset(Event* event);  // any thread
+// Frame thread. Waits until set or until milliseconds pass; true when set.
+bool eventWait(Event* event, int32_t milliseconds);
+void eventDestroy(Event* event);
+
+// ----------------------------------------------------------------- sound ----
+
+// Plays a WAV file to its end, synchronously. Returns at once when there is
+// no audio device or the file cannot be read.
+void soundPlaySync(const char* fileName);
+// Stops any sound that is playing.
+void soundStop();
+
+// ------------------------------------------------------------------ text ----
+
+// A rasterised font: monochrome glyphs in fixed-width cells.
+struct Font;
+// Opens the face matching name (bold when asked) at the given cell height in
+// pixels. nullptr when no face can be opened.
+Font* fontOpen(const char* faceName, int32_t cellHeight, bool bold);
+// The built-in fallback face, used when fontOpen fails; never nullptr.
+Font* fontFallback(int32_t cellHeight);
+void fontClose(Font* font);
+int32_t fontCellWidth(const Font* font);
+int32_t fontCellHeight(const Font* font);
+// Draws count characters of text with the top-left of the first cell at (x, y)
+// into an 8-bit buffer of width x height pixels, rows pitch bytes apart.
+// Glyph pixels get foreground; when background >= 0 every pixel of the count
+// cells is first filled with it. Everything is clipped to the buffer.
+void fontDrawText(const Font* font, uint8_t* pixels, int32_t pitch, int32_t width, int32_t height,
+                  int32_t x, int32_t y, const char* text, int32_t count, uint8_t foreground,
+                  int32_t background);
+
+// --------------------------------------------------------------- pictures ----
+
+// An 8-bit picture decoded from a BMP file. Empty (pixels nullptr, sizes 0)
+// when the file is missing, malformed, truncated or too large.
+struct Image8 {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pitch = 0;          // equals width
+    uint8_t* pixels = nullptr;  // owned; free with imageFree
+};
+// Decodes a BMP file (1, 4, 8, 24, 32 bits; uncompressed, RLE4, RLE8) into
+// palette indices. An 8-bit file whose colour table equals palette keeps its
+// indices exactly; other colours go to the nearest palette entry.
+Image8 imageLoadBmp(const char* fileName, const Rgb palette[256]);
+Image8 imageDecodeBmp(const uint8_t* bytes, size_t size, const Rgb palette[256]);
+void imageFree(Image8& image);
+
+// ------------------------------------------------------------------ files ----
+
+// Replaces fileName with size bytes, never leaving a half-written file: the
+// bytes go to a temporary file in the same folder, are flushed, and are
+// renamed over fileName only when every write succeeded. A new file gets the
+// permission bits 0600. false (and the old file untouched) on any failure.
+bool fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t size);
+
+}  // namespace platform

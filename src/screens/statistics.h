@@ -1,0 +1,7 @@
+#pragma once
+
+#include "input/key_state.h"
+
+void showStatistics();
+void drawStatistics();
+void statisticsKeys(const KeyState& keys);

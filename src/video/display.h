@@ -1,0 +1,71 @@
+// The display device: the 800 x 600 8-bit back buffer (which is also the
+// playing field), its palette, text output and the present to the screen.
+#pragma once
+
+#include <cstdint>
+
+#include "video/palette.h"
+
+namespace platform {
+struct Font;
+}
+
+class Display {
+public:
+    // The platform resources held (the stand-ins of the original's screen
+    // objects); each flag says a set-up step succeeded and needs undoing.
+    int32_t deviceOpen = 0;    // createDevice + accessInterface + setCooperativeLevel + setDisplayMode
+    int32_t primaryOpen = 0;   // createPrimary
+    int32_t bufferOpen = 0;    // createBuffer
+    Palette* palette = nullptr;
+    int32_t lastResult = 0;
+    int32_t dcHeld = 0;         // text output is open
+    int32_t textTransparent = 1;  // settings of the open text output
+    uint8_t textColor = 0;
+    uint8_t textBackground = 0;
+    int32_t textX = 0;
+    int32_t textY = 0;
+    platform::Font* font = nullptr;
+    int32_t lineHeight = 20;
+    int32_t pitch = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bytesPerPixel = 0;
+    char textLine[200] = {};
+    int32_t ready = 0;
+    uint8_t* backBuffer = nullptr;
+    char lastError[64] = {};
+
+    Display() = default;
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    void setUp(int32_t width, int32_t height, int32_t bytesPerPixel);
+    int32_t attachPalette(const char* fileName);
+    void clear();
+    void present();
+    void restoreSurfaces();
+    void recordFailure(const char* text, int32_t releaseAll);
+    void release();
+
+    // Text output into the back buffer (colour is a palette-relative COLORREF).
+    int32_t beginText(int32_t transparent, uint32_t colour);
+    void endText();
+    void drawTextRight(const char* text, int32_t fieldWidth);
+    void drawTextLeft(const char* text, int32_t fieldWidth);
+
+    // Moves a head by count pixels, painting the trail; see trail.cpp.
+    int32_t drawTrail(int32_t* point, int32_t direction, uint8_t colour, int32_t count);
+};
+
+// 1 when 1 < x < 799 and 1 < y < 599: the head is not on an edge line.
+int32_t isInField(int32_t x, int32_t y);
+
+// The text colour every screen uses and the opaque background, as
+// palette-relative COLORREFs (0x02bbggrr).
+constexpr uint32_t kTextColour = 0x020000CC;
+constexpr uint32_t kTextBackground = 0x02000000;
+constexpr uint8_t kWallColour = 250;
+
+extern Display* g_display;

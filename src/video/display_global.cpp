@@ -1,0 +1,3 @@
+#include "video/display.h"
+
+Display* g_display = nullptr;

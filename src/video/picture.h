@@ -1,0 +1,34 @@
+// A picture loaded from a BMP file into 8-bit pixels in the display palette.
+#pragma once
+
+#include <cstdint>
+
+#include "game/list_node.h"
+
+struct Palette;
+
+class Picture : public ListNode {
+public:
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pitch = 0;
+    uint8_t* pixels = nullptr;  // none when the file could not be loaded
+
+    // Loads fileName, matching its colours to palette.
+    Picture(const char* fileName, const Palette& palette);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+};
+
+struct Rect {
+    int32_t left, top, right, bottom;  // right and bottom are outside
+};
+
+// Stretches source rectangle of picture onto dest rectangle of an 8-bit
+// buffer (nearest pixel); clipped to both. Nothing happens without pixels.
+void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer, int32_t pitch,
+                    int32_t bufferWidth, int32_t bufferHeight, const Rect& dest);
+
+extern Picture* g_titleCopy;
+extern Picture* g_titlePicture;
