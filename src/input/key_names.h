@@ -5,10 +5,12 @@
 
 class KeyNameTable {
 public:
-    const char* names[256];
-    char typedChars[256];
+    const char* names[256] = {};
+    char typedChars[256] = {};
 
-    KeyNameTable();
+    // Constant-evaluated (g_keyNames is constinit), so the table is filled
+    // before any static initialiser of the game can look a key up.
+    constexpr KeyNameTable();
 
     // "UNKNOWN" for codes outside 0..255, as for unnamed ones.
     const char* nameOf(int32_t scanCode) const {

@@ -1,0 +1,74 @@
+#include "input/key_names.h"
+
+namespace {
+
+struct NamedKey {
+    int code;
+    const char* name;
+};
+
+// DirectInput scan codes and the names the setup screens show for them.
+constexpr NamedKey kNamedKeys[] = {
+    {0x01, "ESCAPE"}, {0x02, "1"}, {0x03, "2"}, {0x04, "3"}, {0x05, "4"},
+    {0x06, "5"}, {0x07, "6"}, {0x08, "7"}, {0x09, "8"}, {0x0A, "9"},
+    {0x0B, "0"}, {0x0C, "MINUS"}, {0x0D, "EQUALS"}, {0x0E, "BACKSPACE"}, {0x0F, "TAB"},
+
+    {0x10, "Q"}, {0x11, "W"}, {0x12, "E"}, {0x13, "R"}, {0x14, "T"},
+    {0x15, "Y"}, {0x16, "U"}, {0x17, "I"}, {0x18, "O"}, {0x19, "P"},
+    {0x1A, "LBRACKET"}, {0x1B, "RBRACKET"}, {0x1C, "RETURN"}, {0x1D, "LCONTROL"},
+
+    {0x1E, "A"}, {0x1F, "S"}, {0x20, "D"}, {0x21, "F"}, {0x22, "G"},
+    {0x23, "H"}, {0x24, "J"}, {0x25, "K"}, {0x26, "L"}, {0x27, "SEMICOLON"},
+    {0x28, "APOSTROPHE"}, {0x29, "ACCENTGRAVE"}, {0x2A, "LSHIFT"}, {0x2B, "BACKSLASH"},
+
+    {0x2C, "Z"}, {0x2D, "X"}, {0x2E, "C"}, {0x2F, "V"}, {0x30, "B"},
+    {0x31, "N"}, {0x32, "M"}, {0x33, "COMMA"}, {0x34, "PERIOD"}, {0x35, "SLASH"},
+    {0x36, "RSHIFT"}, {0x37, "NUMPAD*"}, {0x38, "LALT"}, {0x39, "SPACE"}, {0x3A, "CAPITAL"},
+
+    {0x3B, "F1"}, {0x3C, "F2"}, {0x3D, "F3"}, {0x3E, "F4"}, {0x3F, "F5"},
+    {0x40, "F6"}, {0x41, "F7"}, {0x42, "F8"}, {0x43, "F9"}, {0x44, "F10"},
+
+    {0x45, "NUMLOCK"}, {0x46, "SCROLLLCK"}, {0x47, "NUMPAD7"}, {0x48, "NUMPAD8"},
+    {0x49, "NUMPAD9"}, {0x4A, "NUMPAD-"}, {0x4B, "NUMPAD4"}, {0x4C, "NUMPAD5"},
+    {0x4D, "NUMPAD6"}, {0x4E, "NUMPAD+"}, {0x4F, "NUMPAD1"}, {0x50, "NUMPAD2"},
+    {0x51, "NUMPAD3"}, {0x52, "NUMPAD0"}, {0x53, "NUMPADDOT"},
+
+    {0x57, "F11"}, {0x58, "F12"},
+    {0x9C, "NUMPADENTER"}, {0x9D, "RCONTROL"},
+    {0xB3, "NUMPADCOMMA"}, {0xB5, "DIVIDE"}, {0xB7, "SYSRQ"}, {0xB8, "RALT"},
+
+    {0xC5, "PAUSE"}, {0xC7, "HOME"}, {0xC8, "UP"}, {0xC9, "PRIOR"}, {0xCB, "LEFT"},
+    {0xCD, "RIGHT"}, {0xCF, "END"}, {0xD0, "DOWN"}, {0xD1, "NEXT"}, {0xD2, "INSERT"},
+    {0xD3, "DELETE"},
+
+    {0xDB, "LWIN"}, {0xDC, "RWIN"}, {0xDD, "APPMENU"},
+};
+
+struct TypedRow {
+    int firstCode;
+    const char* chars;
+};
+
+// The name editor types by key position: the digit row and the three letter
+// rows, always upper case, whatever the keyboard layout.
+constexpr TypedRow kTypedRows[] = {
+    {0x02, "1234567890"},
+    {0x10, "QWERTYUIOP"},
+    {0x1E, "ASDFGHJKL"},
+    {0x2C, "ZXCVBNM"},
+};
+
+}  // namespace
+
+constexpr KeyNameTable::KeyNameTable() {
+    for (int code = 0; code < 256; ++code) {
+        names[code] = "UNKNOWN";
+        typedChars[code] = ' ';
+    }
+    for (const NamedKey& key : kNamedKeys) names[key.code] = key.name;
+    for (const TypedRow& row : kTypedRows) {
+        for (int i = 0; row.chars[i] != '\0'; ++i) typedChars[row.firstCode + i] = row.chars[i];
+    }
+}
+
+constinit const KeyNameTable g_keyNames;

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "input/key_names.h"
+
+namespace {
+
+// A table built from a static initialiser of this file: g_keyNames must
+// already be filled, whatever order the translation units start in.
+const std::string kNameSeenAtStartUp = g_keyNames.names[0x1D];
+
+TEST(KeyNames, FilledBeforeOtherStaticInitialisers) {
+    EXPECT_EQ(kNameSeenAtStartUp, "LCONTROL");
+}
+
+TEST(KeyNames, NamesOfSelectedCodes) {
+    const struct {
+        int code;
+        const char* name;
+    } cases[] = {
+        {0x00, "UNKNOWN"},  {0x56, "UNKNOWN"},    {0xFF, "UNKNOWN"},   {0x54, "UNKNOWN"},
+        {0x01, "ESCAPE"},   {0x0E, "BACKSPACE"},  {0x0F, "TAB"},       {0x1C, "RETURN"},
+        {0x29, "ACCENTGRAVE"}, {0x37, "NUMPAD*"}, {0x38, "LALT"},      {0x39, "SPACE"},
+        {0x3A, "CAPITAL"},  {0x44, "F10"},        {0x46, "SCROLLLCK"}, {0x4A, "NUMPAD-"},
+        {0x4E, "NUMPAD+"},  {0x52, "NUMPAD0"},    {0x53, "NUMPADDOT"}, {0x57, "F11"},
+        {0x58, "F12"},      {0x9C, "NUMPADENTER"}, {0x9D, "RCONTROL"}, {0xB3, "NUMPADCOMMA"},
+        {0xB5, "DIVIDE"},   {0xB7, "SYSRQ"},      {0xB8, "RALT"},      {0xC5, "PAUSE"},
+        {0xC9, "PRIOR"},    {0xCB, "LEFT"},       {0xCD, "RIGHT"},     {0xD1, "NEXT"},
+        {0xD3, "DELETE"},   {0xDD, "APPMENU"},    {0xDE, "UNKNOWN"},   {0xCA, "UNKNOWN"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(g_keyNames.names[c.code], c.name) << "code 0x" << std::hex << c.code;
+    }
+}
+
+TEST(KeyNames, OutOfRangeKeyValuesShowUnknown) {
+    for (int32_t code : {-1, 256, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u)}) {
+        EXPECT_STREQ(g_keyNames.nameOf(code), "UNKNOWN") << code;
+    }
+    EXPECT_STREQ(g_keyNames.nameOf(0xCB), "LEFT");
+}
+
+TEST(KeyNames, ExactlyTheNamedAndTypedCodes) {
+    int named = 0;
+    int typed = 0;
+    for (int code = 0; code < 256; ++code) {
+        const char* name = g_keyNames.names[code];
+        ASSERT_NE(name, nullptr) << code;
+        ASSERT_GT(std::strlen(name), 0u) << code;
+        if (std::strcmp(name, "UNKNOWN") != 0) ++named;
+        const char c = g_keyNames.typedChars[code];
+        if (c != ' ') ++typed;
+        // A key types a character exactly when its name is that one letter or digit.
+        const bool singleAlnum = std::strlen(name) == 1 && std::isalnum(static_cast<unsigned char>(name[0]));
+        if (singleAlnum) {
+            EXPECT_EQ(c, name[0]) << code;
+        } else {
+            EXPECT_EQ(c, ' ') << code << " " << name;
+        }
+        EXPECT_FALSE(std::islower(static_cast<unsigned char>(c))) << code;
+    }
+    EXPECT_EQ(named, 105);
+    EXPECT_EQ(typed, 36);
+}
+
+TEST(KeyNames, TypedCharactersFollowKeyPositions) {
+    const struct {
+        int code;
+        char typed;
+    } cases[] = {
+        {0x02, '1'}, {0x0A, '9'}, {0x0B, '0'}, {0x10, 'Q'}, {0x19, 'P'}, {0x1E, 'A'},
+        {0x26, 'L'}, {0x2C, 'Z'}, {0x32, 'M'}, {0x39, ' '}, {0x3B, ' '}, {0xCB, ' '},
+        {0x52, ' '}, {0x0C, ' '}, {0x33, ' '},
+    };
+    for (const auto& c : cases) EXPECT_EQ(g_keyNames.typedChars[c.code], c.typed) << c.code;
+}
+
+}  // namespace
