@@ -18,5 +18,6 @@ extern int32_t g_waitStates;
 extern int32_t g_speed;
 extern int32_t g_screen;
 
-void pausePlay();
-void resumePlay();
+// true when this call changed the flag (and so made the event call).
+bool pausePlay();
+bool resumePlay();

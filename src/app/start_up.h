@@ -2,13 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <thread>
 
 // Sets up devices, pictures, roster and menu and starts the frame thread.
 // false when the keyboard or display could not be set up; the close has
 // then been requested and failureText/failureCode say why.
 bool startUp();
+// Stops the frame thread, plays the closing sound to its end, then releases
+// the display, the keyboard and the window, and shows the cursor again.
 void shutDown();
+// Any thread: asks the main thread's message loop for an orderly close.
 void requestClose();
 
 extern char g_failureText[64];
 extern int32_t g_failureCode;
+extern std::thread g_frameThread;

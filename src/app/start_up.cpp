@@ -1,0 +1,78 @@
+#include "app/start_up.h"
+
+#include <cstdio>
+#include <ctime>
+#include <new>
+
+#include "app/frame_thread.h"
+#include "app/play_control.h"
+#include "effects/ripples.h"
+#include "game/random.h"
+#include "game/roster.h"
+#include "input/keyboard.h"
+#include "platform/platform.h"
+#include "screens/main_menu.h"
+#include "screens/player_setup.h"
+#include "video/display.h"
+#include "video/picture.h"
+
+char g_failureText[64] = {};
+int32_t g_failureCode = 0;
+std::thread g_frameThread;
+
+namespace {
+
+constexpr const char* kTitleFile = "quelm4ra.bmp";
+
+bool fail(const char* text, int32_t code) {
+    std::snprintf(g_failureText, sizeof g_failureText, "%s", text);
+    g_failureCode = code;
+    requestClose();
+    return false;
+}
+
+}  // namespace
+
+bool startUp() {
+    platform::setHighPriority(true);
+
+    g_keyboard = new (std::nothrow) Keyboard;
+    if (g_keyboard == nullptr) return fail("Out of memory for the keyboard", platform::kFailed);
+    g_keyboard->setUp();
+    if (g_keyboard->lastResult != platform::kOk) return fail(g_keyboard->statusText, g_keyboard->lastResult);
+
+    g_display = new (std::nothrow) Display;
+    if (g_display == nullptr) return fail("Out of memory for the display", platform::kFailed);
+    g_display->setUp(800, 600, 1);
+    if (g_display->ready == 0) {
+        // A failure that leaves no code behind must still not read as success.
+        const int32_t code = g_display->lastResult != platform::kOk ? g_display->lastResult : platform::kFailed;
+        return fail(g_display->lastError, code);
+    }
+    // The title picture's colours are the palette for the whole run.
+    g_display->attachPalette(kTitleFile);
+
+    g_keyboard->install(menuKeys);
+    platform::cursorShow(false);
+
+    // Missing pictures or memory for them do not stop the game; the menu then
+    // stands on a blank screen.
+    g_titleCopy = new (std::nothrow) Picture(kTitleFile, *g_display->palette);
+    g_titlePicture = new (std::nothrow) Picture(kTitleFile, *g_display->palette);
+    uint8_t* target = g_titlePicture != nullptr ? g_titlePicture->pixels : nullptr;
+    const uint8_t* source = g_titleCopy != nullptr ? g_titleCopy->pixels : nullptr;
+    g_ripples = new (std::nothrow) Ripples(target, source);
+
+    // Undoes any focus message that arrived before the game existed.
+    g_playEnabled.store(0);
+    g_pacingEvent = platform::eventCreate();
+    createRoster();
+    resetKeyReservations();
+    showMainMenu();
+    g_speed = 2;
+    g_random.seed(static_cast<uint32_t>(std::time(nullptr)));
+
+    // Last: everything the frame thread touches exists by now.
+    g_frameThread = std::thread(frameThread);
+    return true;
+}

@@ -1,0 +1,65 @@
+#include "screens/main_menu.h"
+
+#include "app/play_control.h"
+#include "app/start_up.h"
+#include "game/player.h"
+#include "game/round.h"
+#include "input/keyboard.h"
+#include "screens/setup_screen.h"
+#include "screens/statistics.h"
+#include "video/display.h"
+
+namespace {
+
+constexpr int32_t kMenuColumn = 300;
+constexpr int32_t kMenuTopRow = 450;
+constexpr int32_t kMenuField = 40;
+
+constexpr const char* kMenuLines[] = {
+    "SPACE        -    START GAME",
+    "RETURN       -    SETUP",
+    "S            -    SCORES",
+    "ESC          -    ESCAPE",
+};
+
+}  // namespace
+
+// Draws nothing: the frame thread paints the title and the lines every frame.
+void showMainMenu() {
+    pausePlay();
+    g_keyboard->install(menuKeys);
+    g_screen = 1;
+}
+
+void drawMainMenu() {
+    Display& display = *g_display;
+    display.beginText(1, kTextColour);
+    display.textX = kMenuColumn;
+    display.textY = kMenuTopRow;
+    bool first = true;
+    for (const char* line : kMenuLines) {
+        if (!first) display.textY += display.lineHeight;
+        first = false;
+        display.drawTextLeft(line, kMenuField);
+    }
+    display.endText();
+}
+
+// Keys that went down in the same poll are all acted on, in this order.
+void menuKeys(const KeyState& keys) {
+    if (isPressed(keys, key::escape)) {
+        g_running.store(0);
+        requestClose();
+        return;
+    }
+    if (isPressed(keys, key::space)) startRound();
+    if (isPressed(keys, key::s)) {
+        // The table from the menu shows totals, not the marks of the last round.
+        for (Player* player : g_players) {
+            player->alive = 0;
+            player->escaped = 0;
+        }
+        showStatistics();
+    }
+    if (isPressed(keys, key::returnKey)) showSetup();
+}

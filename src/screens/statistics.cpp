@@ -1,0 +1,72 @@
+#include "screens/statistics.h"
+
+#include <cstdio>
+
+#include "app/play_control.h"
+#include "game/player.h"
+#include "input/keyboard.h"
+#include "platform/platform.h"
+#include "screens/main_menu.h"
+#include "video/display.h"
+
+namespace {
+
+constexpr int32_t kMenuFadeBlanks = 5;
+constexpr int32_t kTitleColumn = 300;
+constexpr int32_t kTableColumn = 10;
+constexpr int32_t kTitleRow = 100;
+constexpr int32_t kHeaderRow = 150;
+constexpr int32_t kFooterRow = 530;
+constexpr int32_t kShortField = 25;
+constexpr int32_t kRowField = 80;
+
+const char* yesNo(int32_t flag) { return flag != 0 ? "YES" : "NO"; }
+
+}  // namespace
+
+void showStatistics() {
+    pausePlay();
+    if (g_screen != 0) {
+        g_screen = 0;
+        for (int i = 0; i < kMenuFadeBlanks; ++i) platform::waitVerticalBlank();
+    }
+    g_display->clear();
+    drawStatistics();
+    g_keyboard->install(statisticsKeys);
+}
+
+void drawStatistics() {
+    Display& display = *g_display;
+    display.beginText(1, kTextColour);
+    display.textX = kTitleColumn;
+    display.textY = kTitleRow;
+    display.drawTextLeft("  Player Statistics", kShortField);
+    display.textX = kTableColumn;
+    display.textY = kHeaderRow;
+    display.drawTextLeft("Name        Survived  Escaped   Score  Victories  Games  Escapes   Total Score",
+                         kRowField);
+    display.textY += display.lineHeight;
+
+    // A row is at most 95 characters; the field cuts it to 80.
+    char row[128];
+    for (const Player* player : g_players) {
+        if (player->active == 0) continue;
+        // The precision keeps the name read within its 11 characters even
+        // when a save file left no terminator there.
+        std::snprintf(row, sizeof row, "%-11.11s      %3.3s      %3.3s  %6d  %9d  %5d  %7d  %12d", player->name,
+                      yesNo(player->alive | player->escaped), yesNo(player->escaped), player->roundScore,
+                      player->victories, player->games, player->escapes, player->totalScore);
+        display.textX = kTableColumn;
+        display.drawTextLeft(row, kRowField);
+        display.textY += display.lineHeight;
+    }
+
+    display.textX = kTitleColumn;
+    display.textY = kFooterRow;
+    display.drawTextLeft("Press Space to continue", kShortField);
+    display.endText();
+}
+
+void statisticsKeys(const KeyState& keys) {
+    if (isPressed(keys, key::space)) showMainMenu();
+}
