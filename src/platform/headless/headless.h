@@ -4,6 +4,11 @@
 // the vertical blank is a virtual clock that returns at once and counts,
 // the keyboard is a script, presents are captured, sound calls are recorded,
 // and focus and close events are injected by the test.
+//
+// Every control may be called from any thread. The accessors that return a
+// reference (lastFrame, lastPalette, soundCalls, ...) give a view that is only
+// steady while no other thread presents or plays; read them once the frame
+// thread is idle or stopped.
 #pragma once
 
 #include <cstdint>
@@ -15,38 +20,63 @@
 
 namespace headless {
 
-// Back to the initial state: no script, counters 0, nothing captured, no
-// injected failures, back buffer pitch 800.
+// Back to the initial state: no script, no hooks, counters 0, nothing
+// captured, no injected failures, no queued window events, back buffer pitch
+// 800, cursor shown, normal priority. Frees the back buffer, so no Display may
+// still be using it.
 void reset();
 
 // --- virtual clock
 uint64_t verticalBlanks();           // waitVerticalBlank calls so far
 uint64_t virtualMilliseconds();      // advanced 1000/60 ms per blank and by timed-out event waits
+// Called on the waiting thread at the end of every waitVerticalBlank, with the
+// number of blanks so far (1 for the first). Lets a tool stop after n frames.
+void onVerticalBlank(std::function<void(uint64_t blanks)> hook);
 
-// --- keyboard script. Called once per keyboardRead with the read's number
-// (0, 1, 2, ...) and a state to fill (all up on entry); bit 7 = down.
+// --- keyboard script. Called once per successful keyboardRead with the
+// read's number (0, 1, 2, ..., counting every read, failed ones included) and
+// a state to fill (all up on entry); bit 7 = down. The keys set down with
+// keyDown are added after the script ran.
 using KeyScript = std::function<void(uint64_t readIndex, uint8_t state[256])>;
 void setKeyScript(KeyScript script);
 // Convenience: from now on these scan codes read as down / up.
 void keyDown(int scanCode);
 void keyUp(int scanCode);
 void releaseAllKeys();
-uint64_t keyboardReads();
-// The next read reports kInputLost (as after a focus loss) and an empty state.
+uint64_t keyboardReads();     // keyboardRead calls so far, failed ones included
+uint64_t keyboardAcquires();  // keyboardAcquire calls so far
+// The next read reports kInputLost (as after a focus loss) and an empty
+// state; the keyboard is then not acquired until keyboardAcquire. Keys set
+// down with keyDown stay down.
 void loseInput();
-// Makes one keyboard or display set-up step fail with code.
+// Makes one keyboard or display set-up step fail with code, from now on;
+// code kOk makes it succeed again. A failing acquire step also makes
+// keyboardAcquire fail.
 void failKeyboardStep(platform::KeyboardStep step, int32_t code);
 void failDisplayStep(platform::DisplayStep step, int32_t code);
+// The steps run since reset, in order.
+const std::vector<platform::KeyboardStep>& keyboardStepsRun();
+const std::vector<platform::DisplayStep>& displayStepsRun();
+// True while a set-up step has succeeded and no release has followed.
+bool keyboardHeld();
+bool displayHeld();
+uint64_t keyboardReleases();
+uint64_t displayReleases();
+// displayBackBuffer hands out nullptr from now on (true) or the memory again.
+void failBackBuffer(bool fail);
 // The next count presents fail with code (kSurfaceLost or another).
 void failPresents(int32_t code, int count = 1);
 uint64_t displayRestores();
-// Pitch of the back buffer the next displayBackBuffer hands out (>= width).
+// Pitch of the back buffer the next createBuffer step makes (>= width).
 void setBackBufferPitch(int32_t pitch);
 
 // --- captured presents
 uint64_t presents();                       // successful presents so far
-const std::vector<uint8_t>& lastFrame();   // width x height, rows width bytes apart
-int32_t frameWidth();                      // of the display mode (800)
+uint64_t failedPresents();                 // presents that reported a failure
+// The screen: width x height, rows width bytes apart, all 0 after the mode is
+// set; each present overwrites only the rectangle it was given.
+const std::vector<uint8_t>& lastFrame();
+int32_t frameWidth();                      // of the display mode (800), 0 before
 int32_t frameHeight();
 const std::vector<platform::Rgb>& lastPalette();  // 256 entries
 // Writes the last frame as a 24-bit BMP for a person to look at.
@@ -57,9 +87,14 @@ const std::vector<std::string>& soundCalls();  // "play <file>" / "stop", in ord
 
 // --- window events, delivered by windowNextEvent in order
 void injectWindowEvent(platform::WindowEvent event);
+// windowCreate fails (returns false) from now on, or succeeds again.
+void failWindowCreate(bool fail);
+bool windowExists();                // created and not yet destroyed
+platform::WindowOptions windowOptions();  // as last given to windowCreate
 // Called (on the waiting thread) whenever eventWait would block, before it
 // decides; lets a test set the event "during" a wait.
 void onEventWait(std::function<void()> hook);
+uint64_t eventWaits();              // eventWait calls so far
 bool cursorVisible();
 bool highPriority();
 

@@ -1,0 +1,208 @@
+// The screen of the headless platform: set-up steps that can be made to
+// fail, back buffer memory with a chosen pitch, and presents captured into a
+// frame of the mode's size together with the palette they were shown with.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+
+#include "platform/headless/headless.h"
+#include "platform/headless/module_reset.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t kStepCount = 6;
+constexpr int32_t kDefaultPitch = 800;
+
+struct DisplayState {
+    std::array<int32_t, kStepCount> stepFailure{};
+    std::vector<platform::DisplayStep> stepsRun;
+    bool held = false;
+    bool primary = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t requestedPitch = kDefaultPitch;
+    int32_t bufferPitch = 0;
+    std::vector<uint8_t> buffer;
+    bool failBackBuffer = false;
+    int32_t presentFailure = platform::kOk;
+    int presentFailuresLeft = 0;
+    uint64_t presents = 0;
+    uint64_t failedPresents = 0;
+    uint64_t restores = 0;
+    uint64_t releases = 0;
+    std::vector<uint8_t> frame;
+    std::vector<platform::Rgb> palette = std::vector<platform::Rgb>(256, platform::Rgb{0, 0, 0});
+};
+
+std::mutex g_mutex;
+DisplayState g_state;
+
+size_t indexOf(platform::DisplayStep step) { return static_cast<size_t>(step); }
+
+}  // namespace
+
+namespace platform {
+
+int32_t displaySetUpStep(DisplayStep step, int32_t width, int32_t height, int32_t bitsPerPixel) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    DisplayState& s = g_state;
+    s.stepsRun.push_back(step);
+    const int32_t failure = s.stepFailure[indexOf(step)];
+    if (failure != kOk) return failure;
+    switch (step) {
+    case DisplayStep::setDisplayMode:
+        // Only 8-bit palettised modes exist on this screen.
+        if (width <= 0 || height <= 0 || bitsPerPixel != 8) return kUnsupportedMode;
+        s.width = width;
+        s.height = height;
+        s.frame.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        break;
+    case DisplayStep::createPrimary:
+        if (s.width == 0) return kFailed;
+        s.primary = true;
+        break;
+    case DisplayStep::createBuffer:
+        if (s.width == 0) return kFailed;
+        s.bufferPitch = std::max(s.requestedPitch, s.width);
+        s.buffer.assign(static_cast<size_t>(s.bufferPitch) * static_cast<size_t>(s.height), 0);
+        break;
+    default:
+        break;
+    }
+    s.held = true;
+    return kOk;
+}
+
+uint8_t* displayBackBuffer(int32_t* pitch) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_state.failBackBuffer || g_state.buffer.empty()) return nullptr;
+    *pitch = g_state.bufferPitch;
+    return g_state.buffer.data();
+}
+
+int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
+                       const Rgb palette[256]) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    DisplayState& s = g_state;
+    if (s.presentFailuresLeft > 0) {
+        --s.presentFailuresLeft;
+        ++s.failedPresents;
+        return s.presentFailure;
+    }
+    if (!s.primary || pixels == nullptr) {
+        ++s.failedPresents;
+        return kFailed;
+    }
+    const int32_t columns = std::clamp(copyWidth, 0, s.width);
+    const int32_t rows = std::clamp(copyHeight, 0, s.height);
+    for (int32_t y = 0; y < rows; ++y) {
+        std::memcpy(s.frame.data() + static_cast<size_t>(y) * static_cast<size_t>(s.width),
+                    pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(columns));
+    }
+    std::copy(palette, palette + 256, s.palette.begin());
+    ++s.presents;
+    return kOk;
+}
+
+void displayRestore() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_state.restores;
+}
+
+void displayRelease() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    DisplayState& s = g_state;
+    ++s.releases;
+    s.held = false;
+    s.primary = false;
+    s.buffer.clear();
+    s.buffer.shrink_to_fit();
+    s.bufferPitch = 0;
+}
+
+}  // namespace platform
+
+namespace headless {
+
+void failDisplayStep(platform::DisplayStep step, int32_t code) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.stepFailure[indexOf(step)] = code;
+}
+
+const std::vector<platform::DisplayStep>& displayStepsRun() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.stepsRun;
+}
+
+bool displayHeld() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.held;
+}
+
+uint64_t displayReleases() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.releases;
+}
+
+void failBackBuffer(bool fail) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.failBackBuffer = fail;
+}
+
+void failPresents(int32_t code, int count) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.presentFailure = code;
+    g_state.presentFailuresLeft = std::max(count, 0);
+}
+
+uint64_t displayRestores() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.restores;
+}
+
+void setBackBufferPitch(int32_t pitch) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.requestedPitch = pitch;
+}
+
+uint64_t presents() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.presents;
+}
+
+uint64_t failedPresents() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.failedPresents;
+}
+
+const std::vector<uint8_t>& lastFrame() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.frame;
+}
+
+int32_t frameWidth() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.width;
+}
+
+int32_t frameHeight() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.height;
+}
+
+const std::vector<platform::Rgb>& lastPalette() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.palette;
+}
+
+namespace detail {
+
+void resetDisplay() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state = DisplayState{};
+}
+
+}  // namespace detail
+}  // namespace headless

@@ -1,0 +1,15 @@
+#include "platform/headless/headless.h"
+#include "platform/headless/module_reset.h"
+
+namespace headless {
+
+void reset() {
+    detail::resetClock();
+    detail::resetKeyboard();
+    detail::resetDisplay();
+    detail::resetWindow();
+    detail::resetEvents();
+    detail::resetSound();
+}
+
+}  // namespace headless
