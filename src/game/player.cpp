@@ -11,32 +11,33 @@ Player::Player(uint8_t* buffer, int32_t pitch, int32_t minimumClearance)
     : noise(8), hasteChance(800), backBuffer(buffer), backBufferPitch(pitch), clearance(minimumClearance) {}
 
 Player& Player::operator=(const Player& source) {
-    if (this == &source) return *this;
-    std::memcpy(name, source.name, sizeof name);
-    x = source.x;
-    y = source.y;
-    leftKey = source.leftKey;
-    rightKey = source.rightKey;
-    direction = source.direction;
-    spare0 = source.spare0;
-    totalScore = source.totalScore;
-    victories = source.victories;
-    escapes = source.escapes;
-    games = source.games;
-    roundScore = source.roundScore;
-    active = source.active;
-    alive = source.alive;
-    color = source.color;
-    spareByte = source.spareByte;
-    probeEndX = source.probeEndX;
-    probeEndY = source.probeEndY;
-    backBuffer = source.backBuffer;
-    spare1 = source.spare1;
-    backBufferPitch = source.backBufferPitch;
-    spare2 = source.spare2;
-    clearance = source.clearance;
-    hasteCooldown = source.hasteCooldown;
-    human = source.human;
+    if (this != &source) {
+        std::memcpy(name, source.name, sizeof name);
+        x = source.x;
+        y = source.y;
+        leftKey = source.leftKey;
+        rightKey = source.rightKey;
+        direction = source.direction;
+        spare0 = source.spare0;
+        totalScore = source.totalScore;
+        victories = source.victories;
+        escapes = source.escapes;
+        games = source.games;
+        roundScore = source.roundScore;
+        active = source.active;
+        alive = source.alive;
+        color = source.color;
+        spareByte = source.spareByte;
+        probeEndX = source.probeEndX;
+        probeEndY = source.probeEndY;
+        backBuffer = source.backBuffer;
+        spare1 = source.spare1;
+        backBufferPitch = source.backBufferPitch;
+        spare2 = source.spare2;
+        clearance = source.clearance;
+        hasteCooldown = source.hasteCooldown;
+        human = source.human;
+    }
     // Cancelling the dialog also returns the computer player to its defaults.
     noise = 8;
     hasteChance = 800;

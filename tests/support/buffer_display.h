@@ -10,8 +10,9 @@ struct BufferDisplay {
     std::vector<uint8_t> memory;
     Display display;
 
-    explicit BufferDisplay(int32_t pitch = 800, int32_t width = 800, int32_t height = 600)
-        : memory(static_cast<size_t>(pitch) * static_cast<size_t>(height), 0) {
+    // tail: extra bytes after the last row, to catch writes past the buffer.
+    explicit BufferDisplay(int32_t pitch = 800, int32_t width = 800, int32_t height = 600, size_t tail = 0)
+        : memory(static_cast<size_t>(pitch) * static_cast<size_t>(height) + tail, 0) {
         display.backBuffer = memory.data();
         display.pitch = pitch;
         display.width = width;
