@@ -1,0 +1,89 @@
+// Text output into the back buffer: fixed-width fields at (textX, textY) in
+// one colour. Opening text output is what holding the drawing context used
+// to be: while it is open the display presents nothing.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "platform/platform.h"
+#include "video/display.h"
+
+namespace {
+
+constexpr uint32_t kOpenedByField = 1;  // a field drawn while closed is transparent
+constexpr int32_t kFieldLimit = static_cast<int32_t>(sizeof(Display::textLine)) - 1;
+
+struct FontClose {
+    void operator()(platform::Font* face) const { platform::fontClose(face); }
+};
+
+// The built-in face at the cell height of the mode, made once and kept for
+// the run; only needed when the real font could not be opened.
+const platform::Font* fallbackFace(int32_t modeHeight) {
+    static const std::unique_ptr<platform::Font, FontClose> tall(platform::fontFallback(18));
+    static const std::unique_ptr<platform::Font, FontClose> small(platform::fontFallback(14));
+    return modeHeight > 0 && modeHeight <= 500 ? small.get() : tall.get();
+}
+
+const Palette& activePalette(const Palette* palette) {
+    if (palette != nullptr) return *palette;
+    static const std::unique_ptr<Palette> standard(loadPalette(nullptr));
+    return *standard;
+}
+
+// A palette-relative colour, 0x02bbggrr, becomes the entry nearest to it.
+uint8_t paletteIndexOf(const Palette& palette, uint32_t colour) {
+    return nearestPaletteIndex(palette, static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                               static_cast<uint8_t>(colour >> 16));
+}
+
+}  // namespace
+
+int32_t Display::beginText(int32_t transparent, uint32_t colour) {
+    // Nested opens change nothing: the first opener's settings hold.
+    if (dcHeld) return 1;
+    if (backBuffer == nullptr) return 0;
+    dcHeld = 1;
+    const Palette& colours = activePalette(palette);
+    textColor = paletteIndexOf(colours, colour);
+    textTransparent = transparent ? 1 : 0;
+    textBackground = paletteIndexOf(colours, kTextBackground);
+    if (font == nullptr) {
+        const int32_t savedX = textX;
+        const int32_t savedY = textY;
+        textX = 10;
+        textY = 10;
+        drawTextRight("Could not select FONT", 50);
+        textX = savedX;
+        textY = savedY;
+    }
+    return 1;
+}
+
+void Display::endText() { dcHeld = 0; }
+
+namespace {
+
+void drawField(Display& display, const char* format, const char* text, int32_t fieldWidth) {
+    const bool ownsOutput = !display.dcHeld;
+    if (!display.beginText(kOpenedByField, kTextColour)) return;
+    // The width is both field width and precision, so the line is exactly
+    // that many characters; it is held to what textLine can take, and a
+    // negative width is an empty field rather than an uncut one.
+    const int32_t count = std::clamp<int32_t>(fieldWidth, 0, kFieldLimit);
+    std::snprintf(display.textLine, sizeof display.textLine, format, static_cast<int>(count),
+                  static_cast<int>(count), text != nullptr ? text : "");
+    if (count > 0) {
+        const platform::Font* face = display.font != nullptr ? display.font : fallbackFace(display.height);
+        platform::fontDrawText(face, display.backBuffer, display.pitch, display.width, display.height,
+                               display.textX, display.textY, display.textLine, count, display.textColor,
+                               display.textTransparent ? -1 : display.textBackground);
+    }
+    if (ownsOutput) display.endText();
+}
+
+}  // namespace
+
+void Display::drawTextRight(const char* text, int32_t fieldWidth) { drawField(*this, "%*.*s", text, fieldWidth); }
+
+void Display::drawTextLeft(const char* text, int32_t fieldWidth) { drawField(*this, "%-*.*s", text, fieldWidth); }
