@@ -1,0 +1,264 @@
+#include "screens/player_setup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/play_control.h"
+#include "game/player.h"
+#include "game/roster.h"
+#include "input/key_names.h"
+#include "input/keyboard.h"
+#include "screens/setup_screen.h"
+#include "video/display.h"
+
+int32_t g_editSeat = 0;
+int32_t g_savedKey = 0;
+char g_savedName[20] = {};
+int32_t g_keyReservations[256] = {};
+
+namespace {
+
+constexpr int32_t kDialogX = 200;
+constexpr int32_t kHeadingY = 100;
+constexpr int32_t kKeyLinesY = 200;
+constexpr size_t kNameField = sizeof(Player::name);
+constexpr size_t kMaxTypedName = 11;
+
+Player& editedSeat() { return *g_players[g_editSeat]; }
+
+// Length of a name within its field: a name from a foreign save file may
+// have no terminator where it should.
+size_t nameLength(const char* name) { return strnlen(name, kNameField); }
+
+// Copies a name between two 20-byte fields, always leaving a terminated one.
+void copyName(char* target, const char* source) {
+    const size_t length = strnlen(source, kNameField - 1);
+    std::memcpy(target, source, length);
+    target[length] = '\0';
+}
+
+void moveTo(int32_t y) {
+    g_display->textX = kDialogX;
+    g_display->textY = y;
+}
+
+// Key lines: n = 0 for F1 up to 6 for F7, 8 for the footer.
+int32_t keyLineY(int n) { return kKeyLinesY + n * g_display->lineHeight; }
+
+void drawStateLine(const Player& player) {
+    moveTo(keyLineY(0));
+    const char* line = "F1 Toggle -    INACTIVE";
+    if (player.active != 0) line = player.human != 0 ? "F1 Toggle -      ACTIVE" : "F1 Toggle -          KI";
+    g_display->drawTextLeft(line, 40);
+}
+
+void drawResetLine() {
+    moveTo(keyLineY(1));
+    g_display->drawTextLeft("F2        -    Reset Player", 50);
+}
+
+void drawNameLine(const Player& player) {
+    char line[128];
+    std::snprintf(line, sizeof line, "F3        -    Player Name  : `%.*s`", static_cast<int>(nameLength(player.name)),
+                  player.name);
+    moveTo(keyLineY(2));
+    g_display->drawTextLeft(line, 75);
+}
+
+void drawKeyLine(int n, const char* label, int32_t scanCode) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s: `%s`", label, scanCode == 0 ? "CHOOSE KEY" : g_keyNames.nameOf(scanCode));
+    moveTo(keyLineY(n));
+    g_display->drawTextLeft(line, 75);
+}
+
+void drawLeftKeyLine(const Player& player) { drawKeyLine(3, "F4        -    Left Key     ", player.leftKey); }
+void drawRightKeyLine(const Player& player) { drawKeyLine(4, "F5        -    Right Key    ", player.rightKey); }
+
+void drawWholeDialog(const Player& player) {
+    moveTo(kHeadingY);
+    g_display->drawTextLeft("Player Setup", 30);
+    char line[64];
+    std::snprintf(line, sizeof line, "Setting up Player Nr. %2d", g_editSeat + 1);
+    moveTo(kHeadingY + g_display->lineHeight);
+    g_display->drawTextLeft(line, 40);
+    drawStateLine(player);
+    drawResetLine();
+    drawNameLine(player);
+    drawLeftKeyLine(player);
+    drawRightKeyLine(player);
+    moveTo(keyLineY(5));
+    g_display->drawTextLeft("F6        -    Color", 40);
+    moveTo(keyLineY(6));
+    g_display->drawTextLeft("F7        -    Reset Scores", 40);
+    moveTo(keyLineY(8));
+    g_display->drawTextLeft("RETURN OK  -  ESCAPE CANCEL", 50);
+}
+
+// The first pressed scan code, lowest first, that accept() lets through; -1 if none.
+template <typename Accept>
+int32_t firstPressed(const KeyState& keys, Accept accept) {
+    for (int32_t code = 0; code < 256; ++code)
+        if ((keys.pressed[code] & 0x80) != 0 && accept(code)) return code;
+    return -1;
+}
+
+// One key capture, for whichever turn key field and dialog line it is given.
+void captureKey(const KeyState& keys, int32_t& turnKey, int mode) {
+    if (isPressed(keys, key::escape)) {
+        turnKey = g_savedKey;
+    } else {
+        const int32_t code = firstPressed(keys, [](int32_t c) { return g_keyReservations[c] == 0; });
+        if (code < 0) return;
+        turnKey = code;
+    }
+    g_keyboard->install(playerSetupKeys);
+    drawPlayerSetup(g_editSeat, mode);
+}
+
+void startCapture(int32_t& turnKey, KeyHandler handler, int mode) {
+    resetKeyReservations();
+    g_savedKey = turnKey;
+    g_keyboard->install(handler);
+    turnKey = 0;
+    drawPlayerSetup(g_editSeat, mode);
+}
+
+uint8_t nextColour(uint8_t colour) {
+    // Truncating remainder: colours below 249 (foreign saves) land in 246..250.
+    return static_cast<uint8_t>(250 + (static_cast<int32_t>(colour) - 249) % 5);
+}
+
+void stepState(Player& player) {
+    if (player.active == 0) {
+        player.active = 1;
+    } else if (player.human != 0) {
+        player.human = 0;
+    } else {
+        player.active = 0;
+        player.human = 1;
+    }
+}
+
+}  // namespace
+
+void drawPlayerSetup(int seat, int mode) {
+    g_screen = 0;
+    g_editSeat = seat;
+    Player& player = editedSeat();
+    if (mode <= 0) {
+        g_keyboard->install(playerSetupKeys);
+        g_display->clear();
+        if (mode == 0) g_editPlayer = player;
+    }
+
+    g_display->beginText(0, kTextColour);
+    switch (mode) {
+        case 1:
+            drawStateLine(player);
+            drawResetLine();
+            break;
+        case 3:
+            drawNameLine(player);
+            break;
+        case 4:
+            drawLeftKeyLine(player);
+            break;
+        case 5:
+            drawRightKeyLine(player);
+            break;
+        default:
+            if (mode <= 0) drawWholeDialog(player);
+            break;
+    }
+    g_display->endText();
+    drawColorFrame();
+    g_display->present();
+}
+
+void playerSetupKeys(const KeyState& keys) {
+    // Every test runs whatever the earlier ones did: keys that went down
+    // together are all acted on, in this order.
+    if (isPressed(keys, key::escape)) {
+        editedSeat() = g_editPlayer;
+        showSetup();
+    }
+    if (isPressed(keys, key::returnKey)) showSetup();
+    if (isPressed(keys, key::f1)) {
+        stepState(editedSeat());
+        drawPlayerSetup(g_editSeat, 1);
+    }
+    if (isPressed(keys, key::f3)) startNameEdit();
+    if (isPressed(keys, key::f2)) {
+        resetSeat(g_editSeat);
+        drawPlayerSetup(g_editSeat, -1);
+    }
+    if (isPressed(keys, key::f7)) resetScores(g_editSeat);
+    if (isPressed(keys, key::f6)) {
+        editedSeat().color = nextColour(editedSeat().color);
+        drawPlayerSetup(g_editSeat, -1);
+    }
+    if (isPressed(keys, key::f4)) startLeftKeyCapture();
+    if (isPressed(keys, key::f5)) startRightKeyCapture();
+}
+
+void startLeftKeyCapture() { startCapture(editedSeat().leftKey, leftKeyCaptureKeys, 4); }
+void startRightKeyCapture() { startCapture(editedSeat().rightKey, rightKeyCaptureKeys, 5); }
+void leftKeyCaptureKeys(const KeyState& keys) { captureKey(keys, editedSeat().leftKey, 4); }
+void rightKeyCaptureKeys(const KeyState& keys) { captureKey(keys, editedSeat().rightKey, 5); }
+
+void startNameEdit() {
+    Player& player = editedSeat();
+    copyName(g_savedName, player.name);
+    // Drawn without opening text output, so the label goes over the cleared
+    // margin with a transparent background.
+    g_display->textX = 50;
+    g_display->textY = kKeyLinesY;
+    g_display->textY += g_display->lineHeight;
+    g_display->textY += g_display->lineHeight;
+    g_display->drawTextLeft("Modify Name", 15);
+    g_keyboard->install(nameEditKeys);
+    drawPlayerSetup(g_editSeat, 3);
+}
+
+void nameEditKeys(const KeyState& keys) {
+    Player& player = editedSeat();
+    const size_t length = nameLength(player.name);
+    if (isPressed(keys, key::escape)) {
+        copyName(player.name, g_savedName);
+        drawPlayerSetup(g_editSeat, -1);
+        return;
+    }
+    if (isPressed(keys, key::returnKey)) {
+        drawPlayerSetup(g_editSeat, -1);
+        return;
+    }
+    if (isPressed(keys, key::backspace) && length > 0) {
+        player.name[length - 1] = '\0';
+        drawPlayerSetup(g_editSeat, 3);
+        return;
+    }
+    if (length >= kMaxTypedName) return;
+    const int32_t code = firstPressed(keys, [](int32_t c) {
+        return c != key::backspace && c != key::leftShift && c != key::rightShift && c != key::capital;
+    });
+    if (code < 0) return;
+    player.name[length] = g_keyNames.typedChars[code];
+    player.name[length + 1] = '\0';
+    drawPlayerSetup(g_editSeat, 3);
+}
+
+void drawColorFrame() {
+    // The arena outline in the seat's colour: the dialog's colour sample.
+    int32_t head[2] = {30, 30};
+    const uint8_t colour = editedSeat().color;
+    g_display->drawTrail(head, 1, colour, 740);
+    g_display->drawTrail(head, 2, colour, 540);
+    g_display->drawTrail(head, 3, colour, 740);
+    g_display->drawTrail(head, 0, colour, 540);
+}
+
+void resetKeyReservations() {
+    g_keyReservations[0x00] = -1;
+    g_keyReservations[key::pause] = -1;
+}

@@ -1,0 +1,152 @@
+#include "screens/setup_screen.h"
+
+#include <cstdio>
+
+#include "app/play_control.h"
+#include "game/player.h"
+#include "game/save_game.h"
+#include "game/wrap.h"
+#include "input/key_names.h"
+#include "input/keyboard.h"
+#include "platform/platform.h"
+#include "screens/main_menu.h"
+#include "screens/player_setup.h"
+#include "video/display.h"
+
+namespace {
+
+// The left-hand column of the legend and its first row.
+constexpr int32_t kLegendX = 260;
+constexpr int32_t kLegendY = 150;
+constexpr int32_t kTableX = 10;
+constexpr int32_t kTableY = 320;
+
+void drawSeatRow(int seat) {
+    const Player& player = *g_players[seat];
+    char row[160];
+    // The precisions bound every read of the name to its 20-byte field.
+    std::snprintf(row, sizeof row, "%2d  %11.11s        %3.3s %13.13s %13.13s    %5d   %6d", seat + 1, player.name,
+                  player.active != 0 ? "YES" : "NO", g_keyNames.nameOf(player.leftKey),
+                  g_keyNames.nameOf(player.rightKey), player.games, player.totalScore);
+    g_display->drawTextLeft(row, 80);
+}
+
+void redrawSpeedLines() {
+    g_display->beginText(0, kTextColour);
+    drawSpeedLines();
+    g_display->endText();
+    g_display->present();
+}
+
+}  // namespace
+
+void showSetup() {
+    g_keyboard->install(setupKeys);
+    g_screen = 0;
+    for (int blank = 0; blank < 5; ++blank) platform::waitVerticalBlank();
+    Display& display = *g_display;
+    display.clear();
+    display.beginText(0, kTextColour);
+
+    display.textX = kLegendX;
+    display.textY = 100;
+    display.drawTextLeft("            SETUP", 17);
+    display.textY = kLegendY;
+    display.drawTextLeft("ESC/RETURN    -    MAIN MENU", 30);
+    display.textY += display.lineHeight;
+    display.drawTextLeft("F1-F10        -    SETUP PLAYER 1-10", 40);
+    drawSpeedLines();
+    display.textX = kLegendX;
+    display.textY = kLegendY + 4 * display.lineHeight;
+    display.drawTextLeft("LSHIFT F1-F9  -    LOAD SAVEGAME 1-9", 40);
+    display.textY += display.lineHeight;
+    display.drawTextLeft("LCTRL  F1-F9  -    SAVE GAME 1-9", 40);
+    display.textY += display.lineHeight;
+    display.drawTextLeft("LALT+RALT     -    RESET ALL SCORES", 40);
+
+    display.textX = kTableX;
+    display.textY = kTableY;
+    display.textY += display.lineHeight;
+    display.drawTextLeft("##  Player Name    Active?      Left Key     Right Key    Games   Points", 80);
+    display.textY += 2 * display.lineHeight;
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        drawSeatRow(seat);
+        display.textY += display.lineHeight;
+    }
+
+    display.endText();
+    display.present();
+}
+
+void drawSpeedLines() {
+    Display& display = *g_display;
+    char line[64];
+    std::snprintf(line, sizeof line, "1-9           -    SPEED: %d", g_speed);
+    display.textX = kLegendX;
+    display.textY = kLegendY;
+    display.textY += display.lineHeight;
+    display.textY += display.lineHeight;
+    display.drawTextLeft(line, 50);
+    std::snprintf(line, sizeof line, "UP/DOWN       -    Wait States %d", g_waitStates);
+    display.textY += display.lineHeight;
+    display.drawTextLeft(line, 50);
+}
+
+void setupKeys(const KeyState& keys) {
+    // Leaving for the main menu does not end this call: keys that went down in
+    // the same poll are still acted on below.
+    if (isPressed(keys, key::escape)) showMainMenu();
+    if (isPressed(keys, key::returnKey)) showMainMenu();
+
+    for (int32_t code = key::digit1; code <= key::digit9; ++code) {
+        if (!isPressed(keys, code)) continue;
+        g_speed = code - key::digit1 + 1;
+        redrawSpeedLines();
+    }
+    if (isPressed(keys, key::up)) {
+        g_waitStates = wrapAdd(g_waitStates, 1);
+        redrawSpeedLines();
+    }
+    if (isPressed(keys, key::down)) {
+        if (g_waitStates > 0) --g_waitStates;
+        redrawSpeedLines();
+    }
+
+    // A modifier counts only when it went down in this same poll as the
+    // function key: a held Shift alone does not turn F1 into a load.
+    for (int number = 1; number <= 9; ++number) {
+        if (!isPressed(keys, key::f1 + number - 1)) continue;
+        if (isPressed(keys, key::leftControl)) {
+            saveGame(number);
+            return;
+        }
+        if (isPressed(keys, key::leftShift)) {
+            loadGame(number);
+            showSetup();
+            return;
+        }
+        drawPlayerSetup(number - 1, 0);
+    }
+    if (isPressed(keys, key::f10)) drawPlayerSetup(9, 0);
+
+    if (isPressed(keys, key::rightAlt) && isPressed(keys, key::leftAlt)) {
+        resetAllScores();
+        showSetup();
+    }
+}
+
+void resetScores(int seat) {
+    if (seat < 0 || seat >= kSeatCount) return;
+    Player& player = *g_players[seat];
+    player.alive = 0;
+    player.escaped = 0;
+    player.roundScore = 0;
+    player.games = 0;
+    player.escapes = 0;
+    player.totalScore = 0;
+    player.victories = 0;
+}
+
+void resetAllScores() {
+    for (int seat = 0; seat < kSeatCount; ++seat) resetScores(seat);
+}
