@@ -6,6 +6,7 @@
 #include "app/play_control.h"
 #include "game/player.h"
 #include "game/roster.h"
+#include "game/round.h"
 #include "input/key_names.h"
 #include "input/keyboard.h"
 #include "screens/setup_screen.h"
@@ -250,12 +251,7 @@ void nameEditKeys(const KeyState& keys) {
 
 void drawColorFrame() {
     // The arena outline in the seat's colour: the dialog's colour sample.
-    int32_t head[2] = {30, 30};
-    const uint8_t colour = editedSeat().color;
-    g_display->drawTrail(head, 1, colour, 740);
-    g_display->drawTrail(head, 2, colour, 540);
-    g_display->drawTrail(head, 3, colour, 740);
-    g_display->drawTrail(head, 0, colour, 540);
+    drawArenaOutline(editedSeat().color);
 }
 
 void resetKeyReservations() {
