@@ -1,5 +1,129 @@
+// The display device: set-up of the 8-bit mode and back buffer through the
+// platform's screen, the present of each frame, and the release at shutdown.
+// Text output lives in text.cpp, clearing in back_buffer.cpp, trails in
+// trail.cpp.
 #include "video/display.h"
 
-// Placeholder until the display device lands.
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace {
+
+struct SetUpStep {
+    platform::DisplayStep step;
+    const char* failureText;
+};
+
+constexpr SetUpStep kScreenSteps[] = {
+    {platform::DisplayStep::createDevice, "Could not create Direct Draw Object"},
+    {platform::DisplayStep::accessInterface, "Could not access Direct Draw 7 Interface"},
+    {platform::DisplayStep::setCooperativeLevel, "Could not set Direct Draw Cooperative Level"},
+    {platform::DisplayStep::setDisplayMode, "Could not set Display Mode"},
+    {platform::DisplayStep::createPrimary, "Could not create Primary Surface"},
+    {platform::DisplayStep::createBuffer, "Failed to create Buffer Surface"},
+};
+
+constexpr const char* kPaletteFile = "palette.bmp";
+constexpr const char* kFaceName = "Courier New";
+
+void markHeld(Display& display, platform::DisplayStep step) {
+    switch (step) {
+    case platform::DisplayStep::createPrimary: display.primaryOpen = 1; break;
+    case platform::DisplayStep::createBuffer: display.bufferOpen = 1; break;
+    default: display.deviceOpen = 1; break;
+    }
+}
+
+}  // namespace
+
 Display::~Display() { release(); }
-void Display::release() {}
+
+void Display::setUp(int32_t modeWidth, int32_t modeHeight, int32_t modeBytesPerPixel) {
+    // A second set-up starts from nothing rather than leaking the first.
+    release();
+    ready = 0;
+    width = modeWidth;
+    height = modeHeight;
+    bytesPerPixel = modeBytesPerPixel;
+
+    for (const SetUpStep& s : kScreenSteps) {
+        lastResult = platform::displaySetUpStep(s.step, width, height, 8 * bytesPerPixel);
+        if (lastResult != platform::kOk) {
+            recordFailure(s.failureText, 1);
+            return;
+        }
+        markHeld(*this, s.step);
+    }
+
+    palette = loadPalette(kPaletteFile);
+    if (palette == nullptr) {
+        lastResult = platform::kFailed;
+        recordFailure("Failed to load Palette", 1);
+        return;
+    }
+    // The palette is handed over with every present, so attaching it to the
+    // screen cannot fail here.
+
+    int32_t bufferPitch = 0;
+    uint8_t* pixels = platform::displayBackBuffer(&bufferPitch);
+    if (pixels == nullptr) {
+        recordFailure("Failed to get Buffer Pointer", 0);
+        return;
+    }
+    backBuffer = pixels;
+    pitch = bufferPitch;
+
+    const bool fewRows = height <= 500;
+    font = platform::fontOpen(kFaceName, fewRows ? 14 : 18, true);
+    lineHeight = fewRows ? 15 : 20;
+    dcHeld = 0;
+    ready = 1;
+}
+
+int32_t Display::attachPalette(const char* fileName) {
+    Palette* loaded = loadPalette(fileName);
+    if (loaded == nullptr) return 0;
+    // Nothing presents yet (the frame thread starts later), so the old one can go.
+    delete palette;
+    palette = loaded;
+    lastResult = platform::kOk;
+    return 1;
+}
+
+void Display::present() {
+    if (dcHeld != 0 || backBuffer == nullptr || palette == nullptr) return;
+    platform::Rgb colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry& e = palette->entries[i];
+        colours[i] = platform::Rgb{e.red, e.green, e.blue};
+    }
+    // The rectangle's right and bottom edges are outside it: the screen's
+    // last column and row are never updated, as the game always did.
+    lastResult = platform::displayPresent(backBuffer, pitch, width - 1, height - 1, colours);
+    if (lastResult == platform::kOk) return;
+    recordFailure("Failed to copy Buffer", 0);
+    if (lastResult == platform::kSurfaceLost) restoreSurfaces();
+}
+
+void Display::restoreSurfaces() {
+    if (primaryOpen != 0 || bufferOpen != 0) platform::displayRestore();
+}
+
+void Display::recordFailure(const char* text, int32_t releaseAll) {
+    std::snprintf(lastError, sizeof lastError, "%s", text);
+    if (releaseAll != 0) release();
+}
+
+void Display::release() {
+    delete palette;
+    palette = nullptr;
+    if (bufferOpen != 0 || primaryOpen != 0 || deviceOpen != 0) platform::displayRelease();
+    bufferOpen = 0;
+    primaryOpen = 0;
+    deviceOpen = 0;
+    backBuffer = nullptr;
+    ready = 0;
+    if (font != nullptr) platform::fontClose(font);
+    font = nullptr;
+}

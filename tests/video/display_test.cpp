@@ -1,0 +1,228 @@
+#include "video/display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "support/device_fixture.h"
+
+namespace {
+
+using platform::DisplayStep;
+
+TEST(DisplaySetUp, EachFailingStepLeavesItsTextAndReleasesEverything) {
+    struct Case {
+        const char* text;
+        DisplayStep step;
+        int32_t bytesPerPixel;  // 2 asks for a mode the screen does not have
+    };
+    const Case cases[] = {
+        {"Could not create Direct Draw Object", DisplayStep::createDevice, 1},
+        {"Could not access Direct Draw 7 Interface", DisplayStep::accessInterface, 1},
+        {"Could not set Direct Draw Cooperative Level", DisplayStep::setCooperativeLevel, 1},
+        {"Could not set Display Mode", DisplayStep::setDisplayMode, 1},
+        {"Could not set Display Mode", DisplayStep::setDisplayMode, 2},
+        {"Could not create Primary Surface", DisplayStep::createPrimary, 1},
+        {"Failed to create Buffer Surface", DisplayStep::createBuffer, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.bytesPerPixel) + " bytes per pixel");
+        headless::reset();
+        const int32_t code = c.bytesPerPixel == 1 ? -41 : platform::kUnsupportedMode;
+        if (c.bytesPerPixel == 1) headless::failDisplayStep(c.step, code);
+        Display display;
+        display.setUp(800, 600, c.bytesPerPixel);
+        EXPECT_EQ(display.ready, 0);
+        EXPECT_STREQ(display.lastError, c.text);
+        EXPECT_EQ(display.lastResult, code);
+        EXPECT_EQ(headless::displayStepsRun().back(), c.step);
+        EXPECT_FALSE(headless::displayHeld());
+        EXPECT_EQ(display.palette, nullptr);
+        EXPECT_EQ(display.backBuffer, nullptr);
+        EXPECT_EQ(display.font, nullptr);
+        EXPECT_EQ(display.width, 800);
+        EXPECT_EQ(display.height, 600);
+    }
+}
+
+TEST(DisplaySetUp, MissingBufferPointerReleasesNothingUntilTheDestructor) {
+    headless::reset();
+    headless::failBackBuffer(true);
+    {
+        Display display;
+        display.setUp(800, 600, 1);
+        EXPECT_EQ(display.ready, 0);
+        EXPECT_STREQ(display.lastError, "Failed to get Buffer Pointer");
+        EXPECT_TRUE(headless::displayHeld());
+        EXPECT_NE(display.palette, nullptr);
+        EXPECT_EQ(display.backBuffer, nullptr);
+    }
+    EXPECT_FALSE(headless::displayHeld());
+    EXPECT_EQ(headless::displayReleases(), 1u);
+}
+
+TEST(DisplaySetUp, TextMetricsFollowTheModeHeight) {
+    struct Case {
+        int32_t height;
+        int32_t lineHeight;
+        int32_t cellHeight;
+    };
+    for (const Case& c : {Case{600, 20, 18}, Case{501, 20, 18}, Case{500, 15, 14}, Case{480, 15, 14}}) {
+        SCOPED_TRACE(c.height);
+        headless::reset();
+        Display display;
+        display.setUp(640, c.height, 1);
+        ASSERT_EQ(display.ready, 1);
+        EXPECT_EQ(display.lineHeight, c.lineHeight);
+        EXPECT_EQ(display.dcHeld, 0);
+        EXPECT_EQ(display.pitch, 800);
+        if (display.font != nullptr) {
+            EXPECT_EQ(platform::fontCellHeight(display.font), c.cellHeight);
+        }
+    }
+}
+
+TEST(DisplayRelease, IsHarmlessTwiceAndReleasesThePlatformOnce) {
+    headless::reset();
+    Display display;
+    display.setUp(800, 600, 1);
+    ASSERT_EQ(display.ready, 1);
+    display.release();
+    display.release();
+    EXPECT_EQ(headless::displayReleases(), 1u);
+    EXPECT_EQ(display.palette, nullptr);
+    EXPECT_EQ(display.font, nullptr);
+    EXPECT_EQ(display.backBuffer, nullptr);
+    EXPECT_EQ(display.ready, 0);
+}
+
+class DisplayPresent : public DeviceFixture {
+protected:
+    uint8_t& pixel(int32_t x, int32_t y) { return g_display->backBuffer[y * g_display->pitch + x]; }
+    uint8_t shown(int32_t x, int32_t y) { return headless::lastFrame()[static_cast<size_t>(y) * 800 + x]; }
+};
+
+TEST_F(DisplayPresent, WhileTextIsOpenCopiesAndRecordsNothing) {
+    pixel(10, 10) = 9;
+    g_display->dcHeld = 1;
+    g_display->lastResult = 123;
+    headless::failPresents(platform::kSurfaceLost);
+    g_display->present();
+    EXPECT_EQ(headless::presents(), 0u);
+    EXPECT_EQ(headless::failedPresents(), 0u);
+    EXPECT_EQ(g_display->lastResult, 123);
+    EXPECT_STREQ(g_display->lastError, "");
+    EXPECT_EQ(shown(10, 10), 0);
+}
+
+TEST_F(DisplayPresent, FailedCopyIsRecordedAndRestoredOnlyOnSurfaceLoss) {
+    struct Case {
+        int32_t code;
+        uint64_t restores;
+    };
+    for (const Case& c : {Case{platform::kSurfaceLost, 1}, Case{platform::kFailed, 0}, Case{-99, 0}}) {
+        SCOPED_TRACE(c.code);
+        const uint64_t restoresBefore = headless::displayRestores();
+        const uint64_t presentsBefore = headless::presents();
+        std::memset(g_display->lastError, 0, sizeof g_display->lastError);
+        pixel(5, 5) = static_cast<uint8_t>(40 + c.restores);
+        headless::failPresents(c.code);
+        g_display->present();
+        EXPECT_EQ(g_display->lastResult, c.code);
+        EXPECT_STREQ(g_display->lastError, "Failed to copy Buffer");
+        EXPECT_EQ(headless::displayRestores() - restoresBefore, c.restores);
+        EXPECT_EQ(headless::presents(), presentsBefore);
+        EXPECT_EQ(g_display->ready, 1);
+        // The back buffer is untouched, so the next present shows it.
+        g_display->present();
+        EXPECT_EQ(g_display->lastResult, platform::kOk);
+        EXPECT_EQ(shown(5, 5), 40 + c.restores);
+    }
+}
+
+TEST_F(DisplayPresent, ShowsEveryPixelButTheLastColumnAndRowThroughThePalette) {
+    for (int32_t y = 0; y < 600; ++y)
+        for (int32_t x = 0; x < 800; ++x) pixel(x, y) = static_cast<uint8_t>(1 + (x * 7 + y * 3) % 255);
+    g_display->present();
+    ASSERT_EQ(headless::presents(), 1u);
+    for (int32_t y = 0; y < 600; ++y) {
+        for (int32_t x = 0; x < 800; ++x) {
+            const uint8_t expected = (x < 799 && y < 599) ? pixel(x, y) : 0;
+            ASSERT_EQ(shown(x, y), expected) << x << "," << y;
+        }
+    }
+    const std::vector<platform::Rgb>& palette = headless::lastPalette();
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry& e = g_display->palette->entries[i];
+        ASSERT_EQ(palette[i].red, e.red) << i;
+        ASSERT_EQ(palette[i].green, e.green) << i;
+        ASSERT_EQ(palette[i].blue, e.blue) << i;
+    }
+}
+
+TEST_F(DisplayPresent, AttachedPaletteShowsFromTheNextPresent) {
+    // A 1 x 1 8-bit BMP whose colour table holds entry 5 = (10, 20, 30).
+    std::vector<uint8_t> bmp(54 + 1024 + 4, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = (54 + 1024) & 0xFF;  // offset of the pixels
+    bmp[11] = (54 + 1024) >> 8;
+    bmp[14] = 40;
+    bmp[18] = 1;
+    bmp[22] = 1;
+    bmp[26] = 1;
+    bmp[28] = 8;
+    bmp[54 + 5 * 4 + 0] = 30;  // blue, green, red
+    bmp[54 + 5 * 4 + 1] = 20;
+    bmp[54 + 5 * 4 + 2] = 10;
+    const std::string fileName = ::testing::TempDir() + "display_test_palette.bmp";
+    std::FILE* file = std::fopen(fileName.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bmp.data(), 1, bmp.size(), file), bmp.size());
+    std::fclose(file);
+
+    EXPECT_EQ(g_display->attachPalette(fileName.c_str()), 1);
+    std::remove(fileName.c_str());
+    g_display->present();
+    const platform::Rgb shownColour = headless::lastPalette()[5];
+    EXPECT_EQ(shownColour.red, 10);
+    EXPECT_EQ(shownColour.green, 20);
+    EXPECT_EQ(shownColour.blue, 30);
+}
+
+class WidePitchDisplay : public ::testing::Test {
+protected:
+    Display display;
+    void SetUp() override {
+        headless::reset();
+        headless::setBackBufferPitch(1024);
+        display.setUp(800, 600, 1);
+        ASSERT_EQ(display.ready, 1);
+    }
+};
+
+TEST_F(WidePitchDisplay, ClearZeroesEveryRowIncludingTheBytesBeyondTheWidth) {
+    ASSERT_EQ(display.pitch, 1024);
+    const size_t bytes = static_cast<size_t>(600) * 1024;
+    std::memset(display.backBuffer, 0xAB, bytes);
+    display.clear();
+    size_t nonZero = 0;
+    for (size_t i = 0; i < bytes; ++i) nonZero += display.backBuffer[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+}
+
+TEST_F(WidePitchDisplay, PresentReadsRowsPitchBytesApart) {
+    std::memset(display.backBuffer, 0xEE, static_cast<size_t>(600) * 1024);  // unseen bytes
+    for (int32_t y = 0; y < 600; ++y)
+        for (int32_t x = 0; x < 800; ++x) display.backBuffer[y * 1024 + x] = static_cast<uint8_t>(y % 200);
+    display.present();
+    const std::vector<uint8_t>& frame = headless::lastFrame();
+    for (int32_t y = 0; y < 599; ++y)
+        for (int32_t x = 0; x < 799; ++x) ASSERT_EQ(frame[static_cast<size_t>(y) * 800 + x], y % 200) << x << "," << y;
+}
+
+}  // namespace
