@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,35 @@ TEST(HeadlessWindow, RequestedCloseFromAnotherThreadArrivesAfterInjectedEvents) 
     EXPECT_EQ(platform::windowNextEvent(), platform::WindowEvent::focusLost);
     EXPECT_EQ(platform::windowNextEvent(), platform::WindowEvent::closeRequested);
     EXPECT_EQ(platform::windowNextEvent(), platform::WindowEvent::none);
+}
+
+TEST(HeadlessFrame, SavedBmpHoldsTheFrameBottomUpInBlueGreenRed) {
+    headless::reset();
+    ASSERT_EQ(platform::displaySetUpStep(platform::DisplayStep::setDisplayMode, 3, 2, 8), platform::kOk);
+    ASSERT_EQ(platform::displaySetUpStep(platform::DisplayStep::createPrimary, 3, 2, 8), platform::kOk);
+    const uint8_t pixels[2 * 4] = {1, 0, 0, 0, 0, 0, 2, 0};  // (0, 0) = 1, (2, 1) = 2, pitch 4
+    platform::Rgb palette[256] = {};
+    palette[1] = {10, 20, 30};
+    palette[2] = {40, 50, 60};
+    ASSERT_EQ(platform::displayPresent(pixels, 4, 3, 2, palette), platform::kOk);
+    const std::string fileName = ::testing::TempDir() + "headless_frame.bmp";
+    ASSERT_TRUE(headless::saveLastFrameBmp(fileName));
+
+    std::vector<uint8_t> bytes(200);
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    std::remove(fileName.c_str());
+    const size_t rowBytes = 12;  // 3 pixels of 3 bytes, padded to 4
+    ASSERT_EQ(bytes.size(), 54 + 2 * rowBytes);
+    // The file's first row is the frame's bottom row.
+    EXPECT_EQ(bytes[54 + 2 * 3 + 0], 60);
+    EXPECT_EQ(bytes[54 + 2 * 3 + 2], 40);
+    EXPECT_EQ(bytes[54 + rowBytes + 0], 30);
+    EXPECT_EQ(bytes[54 + rowBytes + 1], 20);
+    EXPECT_EQ(bytes[54 + rowBytes + 2], 10);
+    headless::reset();
 }
 
 }  // namespace

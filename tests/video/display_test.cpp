@@ -41,6 +41,8 @@ TEST(DisplaySetUp, EachFailingStepLeavesItsTextAndReleasesEverything) {
         EXPECT_EQ(display.lastResult, code);
         EXPECT_EQ(headless::displayStepsRun().back(), c.step);
         EXPECT_FALSE(headless::displayHeld());
+        // Only what was created is released: a failed first step leaves nothing to undo.
+        EXPECT_EQ(headless::displayReleases(), c.step == DisplayStep::createDevice ? 0u : 1u);
         EXPECT_EQ(display.palette, nullptr);
         EXPECT_EQ(display.backBuffer, nullptr);
         EXPECT_EQ(display.font, nullptr);
