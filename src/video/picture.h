@@ -19,6 +19,11 @@ public:
     ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
+
+    // Resamples the picture (nearest pixel) to newWidth x newHeight, rows
+    // newWidth bytes apart. false, and the picture unchanged, when it is
+    // empty, the size is not positive or there is no memory.
+    bool resize(int32_t newWidth, int32_t newHeight);
 };
 
 struct Rect {
