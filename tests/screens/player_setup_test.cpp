@@ -1,0 +1,301 @@
+#include "screens/player_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/record_image.h"
+#include "screens/setup_screen.h"
+#include "support/setup_fixture.h"
+
+namespace {
+
+using Image = std::array<uint8_t, kRecordImageSize>;
+
+Image imageOf(const Player& player) {
+    Image image{};
+    writeRecordImage(player, image.data());
+    return image;
+}
+
+std::string nameLine(const std::string& name) { return "F3        -    Player Name  : `" + name + "`"; }
+std::string leftKeyLine(const std::string& key) { return "F4        -    Left Key     : `" + key + "`"; }
+std::string rightKeyLine(const std::string& key) { return "F5        -    Right Key    : `" + key + "`"; }
+
+class PlayerSetupTest : public SetupFixture {
+protected:
+    // Opens the dialog the way a player does: setup screen, then the seat's
+    // function key.
+    void open(int index) {
+        showSetup();
+        press({key::f1 + index});
+        ASSERT_EQ(handler(), &playerSetupKeys);
+        ASSERT_EQ(g_editSeat, index);
+    }
+    int32_t outlinePixels(uint8_t colour) {
+        int32_t count = 0;
+        for (int32_t x = 30; x <= 770; ++x) count += (shownPixel(x, 30) == colour) + (shownPixel(x, 570) == colour);
+        for (int32_t y = 31; y < 570; ++y) count += (shownPixel(30, y) == colour) + (shownPixel(770, y) == colour);
+        return count;
+    }
+};
+
+TEST_F(PlayerSetupTest, OpeningDrawsEveryLineAndTheColourFrame) {
+    seat(2).color = 253;
+    open(2);
+    EXPECT_EQ(g_screen, 0);
+    struct Line {
+        int32_t y;
+        std::string text;
+        int32_t width;
+    };
+    const Line lines[] = {
+        {100, "Player Setup", 30},
+        {120, "Setting up Player Nr.  3", 40},
+        {200, "F1 Toggle -    INACTIVE", 40},
+        {220, "F2        -    Reset Player", 50},
+        {240, nameLine("Player 3"), 75},
+        {260, leftKeyLine("V"), 75},
+        {280, rightKeyLine("B"), 75},
+        {300, "F6        -    Color", 40},
+        {320, "F7        -    Reset Scores", 40},
+        {360, "RETURN OK  -  ESCAPE CANCEL", 50},
+    };
+    for (const Line& line : lines) EXPECT_TRUE(shows(200, line.y, line.text, line.width));
+    EXPECT_EQ(outlinePixels(253), 2560);
+    // The function key that opened the dialog did not toggle the seat.
+    EXPECT_EQ(seat(2).active, 0);
+}
+
+TEST_F(PlayerSetupTest, F6TwiceAndReturnGiveColour252) {
+    open(2);
+    press({key::f6});
+    EXPECT_EQ(outlinePixels(251), 2560);
+    press({key::f6});
+    EXPECT_EQ(outlinePixels(252), 2560);  // repainted on a cleared buffer
+    press({key::returnKey});
+    EXPECT_EQ(seat(2).color, 252);
+    EXPECT_EQ(handler(), &setupKeys);
+}
+
+TEST_F(PlayerSetupTest, ColourStepCyclesTheGamesColoursAndFoldsForeignOnes) {
+    const std::pair<uint8_t, uint8_t> steps[] = {{250, 251}, {251, 252}, {253, 254}, {254, 250}, {255, 251},
+                                                 {249, 250}, {248, 249}, {0, 246},   {102, 248}};
+    for (const auto& [from, to] : steps) {
+        SCOPED_TRACE(static_cast<int>(from));
+        seat(4).color = from;
+        open(4);
+        press({key::f6});
+        EXPECT_EQ(seat(4).color, to);
+        press({key::returnKey});
+    }
+}
+
+TEST_F(PlayerSetupTest, EscapeRestoresTheWholeSeat) {
+    Player& p = seat(1);
+    p.games = 4;
+    p.totalScore = 31;
+    p.noise = 8;
+    p.hasteChance = 800;
+    const Image before = imageOf(p);
+    open(1);
+
+    press({key::f3});
+    pressEach({key::backspace, testkey::x, key::returnKey});
+    press({key::f4});
+    press({testkey::a});
+    press({key::f5});
+    press({testkey::b});
+    press({key::f6});
+    press({key::f1});
+    press({key::f7});
+    ASSERT_STREQ(p.name, "Player X");
+    ASSERT_EQ(p.rightKey, testkey::b);
+    ASSERT_EQ(p.games, 0);
+
+    press({key::escape});
+    EXPECT_EQ(imageOf(p), before);
+    EXPECT_EQ(handler(), &setupKeys);
+}
+
+TEST_F(PlayerSetupTest, F2ResetsAComputerSeatButKeepsItsKeys) {
+    Player& p = seat(3);
+    p.active = 1;
+    p.human = 0;
+    p.color = 254;
+    std::snprintf(p.name, sizeof p.name, "Robot");
+    p.leftKey = testkey::a;
+    open(3);
+    EXPECT_TRUE(shows(200, 200, "F1 Toggle -          KI", 40));
+    press({key::f2});
+    EXPECT_TRUE(shows(200, 200, "F1 Toggle -    INACTIVE", 40));
+    EXPECT_TRUE(shows(200, 240, nameLine("Player 4"), 75));
+    EXPECT_TRUE(shows(200, 260, leftKeyLine("A"), 75));
+    EXPECT_EQ(p.human, 1);
+    EXPECT_EQ(p.rightKey, 0x32);
+    EXPECT_EQ(outlinePixels(250), 2560);
+}
+
+TEST_F(PlayerSetupTest, F1CyclesInactiveActiveComputer) {
+    open(5);
+    const char* shown[] = {"F1 Toggle -      ACTIVE", "F1 Toggle -          KI", "F1 Toggle -    INACTIVE"};
+    for (const char* line : shown) {
+        press({key::f1});
+        EXPECT_TRUE(shows(200, 200, line, 40));
+    }
+    EXPECT_EQ(seat(5).active, 0);
+    EXPECT_EQ(seat(5).human, 1);
+}
+
+TEST_F(PlayerSetupTest, F7ResetsScoresAndRedrawsNothing) {
+    Player& p = seat(0);
+    p.games = 3;
+    p.totalScore = 9;
+    p.victories = p.escapes = p.roundScore = p.alive = p.escaped = 1;
+    open(0);
+    const uint64_t presents = headless::presents();
+    press({key::f7});
+    EXPECT_EQ(p.games | p.totalScore | p.victories | p.escapes | p.roundScore | p.alive | p.escaped, 0);
+    EXPECT_STREQ(p.name, "Player 1");
+    EXPECT_EQ(p.active, 1);
+    EXPECT_EQ(headless::presents(), presents);
+}
+
+// Key capture: each case is the polls after F4 (or F5), with what the seat
+// and its line end up showing.
+TEST_F(PlayerSetupTest, KeyCapture) {
+    struct Case {
+        const char* what;
+        int32_t startKey;
+        std::vector<std::vector<int32_t>> polls;
+        int32_t leftKey;
+        KeyHandler handlerAfter;
+        const char* leftShown;
+    };
+    const Case cases[] = {
+        {"escape keeps the old key", key::f4, {{key::escape}}, 0x1D, &playerSetupKeys, "LCONTROL"},
+        {"pause is refused", key::f4, {{key::pause}}, 0, &leftKeyCaptureKeys, "CHOOSE KEY"},
+        {"pause, then a key", key::f4, {{key::pause}, {testkey::x}}, testkey::x, &playerSetupKeys, "X"},
+        {"F1 becomes the key, not a toggle", key::f4, {{key::f1}}, key::f1, &playerSetupKeys, "F1"},
+        {"the lowest code of a together press wins", key::f4, {{testkey::b, testkey::a}}, testkey::a,
+         &playerSetupKeys, "A"},
+        {"space can be chosen", key::f4, {{key::space}}, key::space, &playerSetupKeys, "SPACE"},
+        {"an unnamed key is unknown", key::f4, {{0x56}}, 0x56, &playerSetupKeys, "UNKNOWN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        createRoster();
+        open(0);
+        press({c.startKey});
+        EXPECT_TRUE(shows(200, 260, leftKeyLine("CHOOSE KEY"), 75));
+        for (const auto& poll : c.polls) {
+            for (int32_t code : poll) headless::keyDown(code);
+            g_keyboard->poll();
+            headless::releaseAllKeys();
+            g_keyboard->poll();
+        }
+        EXPECT_EQ(seat(0).leftKey, c.leftKey);
+        EXPECT_EQ(handler(), c.handlerAfter);
+        EXPECT_TRUE(shows(200, 260, leftKeyLine(c.leftShown), 75));
+        EXPECT_EQ(seat(0).active, 1);
+        EXPECT_EQ(seat(0).rightKey, 0x38);
+    }
+}
+
+TEST_F(PlayerSetupTest, F4AndF5TogetherCaptureOnlyTheRightKey) {
+    open(1);
+    press({key::f4, key::f5});
+    EXPECT_EQ(seat(1).leftKey, 0);
+    EXPECT_EQ(seat(1).rightKey, 0);
+    EXPECT_EQ(handler(), &rightKeyCaptureKeys);
+    press({testkey::x});
+    EXPECT_EQ(seat(1).rightKey, testkey::x);
+    EXPECT_EQ(seat(1).leftKey, 0);
+    EXPECT_TRUE(shows(200, 260, leftKeyLine("CHOOSE KEY"), 75));
+    EXPECT_TRUE(shows(200, 280, rightKeyLine("X"), 75));
+
+    // Cancelling the dialog brings both old keys back.
+    press({key::escape});
+    EXPECT_EQ(seat(1).leftKey, 0xCB);
+    EXPECT_EQ(seat(1).rightKey, 0xCD);
+}
+
+// Name editing on seat 1's default name "Player 1": each case is the polls
+// after F3 and the name they leave.
+TEST_F(PlayerSetupTest, NameEditing) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int32_t>> polls;
+        const char* name;
+        KeyHandler handlerAfter;
+    };
+    const Case cases[] = {
+        {"backspace twice, A, 7", {{key::backspace}, {key::backspace}, {testkey::a}, {testkey::digit7}}, "PlayerA7",
+         &nameEditKeys},
+        {"A and 7 together type the 7", {{testkey::a, testkey::digit7}}, "Player 17", &nameEditKeys},
+        {"typing stops at 11", {{testkey::a}, {testkey::b}, {testkey::c}, {testkey::d}}, "Player 1ABC", &nameEditKeys},
+        {"backspace on an empty name does nothing",
+         {{key::backspace}, {key::backspace}, {key::backspace}, {key::backspace}, {key::backspace},
+          {key::backspace}, {key::backspace}, {key::backspace}, {key::backspace}},
+         "", &nameEditKeys},
+        {"shifts and caps lock type nothing", {{key::leftShift}, {key::rightShift}, {key::capital}}, "Player 1",
+         &nameEditKeys},
+        {"F2 types a space", {{key::f2}}, "Player 1 ", &nameEditKeys},
+        {"return keeps the name", {{testkey::a}, {key::returnKey}}, "Player 1A", &playerSetupKeys},
+        {"escape brings the old name back", {{testkey::a}, {testkey::b}, {key::escape}}, "Player 1", &playerSetupKeys},
+        {"escape, F3 and a letter", {{testkey::a}, {testkey::b}, {key::escape}, {key::f3}, {testkey::c}},
+         "Player 1C", &nameEditKeys},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        createRoster();
+        open(0);
+        press({key::f3});
+        EXPECT_EQ(handler(), &nameEditKeys);
+        for (const auto& poll : c.polls) {
+            for (int32_t code : poll) headless::keyDown(code);
+            g_keyboard->poll();
+            headless::releaseAllKeys();
+            g_keyboard->poll();
+        }
+        EXPECT_STREQ(seat(0).name, c.name);
+        EXPECT_EQ(handler(), c.handlerAfter);
+        EXPECT_TRUE(shows(200, 240, nameLine(c.name), 75));
+    }
+}
+
+TEST_F(PlayerSetupTest, ModifyNameLabelShowsWhileEditing) {
+    open(0);
+    const auto labelInk = [&] {
+        int32_t ink = 0;
+        for (int32_t y = 240; y < 258; ++y)
+            for (int32_t x = 50; x < 190; ++x) ink += shownPixel(x, y) != 0;
+        return ink;
+    };
+    EXPECT_EQ(labelInk(), 0);
+    press({key::f3});
+    EXPECT_GT(labelInk(), 0);
+    press({key::returnKey});
+    EXPECT_EQ(labelInk(), 0);  // the full redraw clears it
+}
+
+// A name that fills its whole field with no terminator (never from a file,
+// whose last name byte is forced to zero, but any memory could hold it) is
+// shown and edited without reading or writing past the field.
+TEST_F(PlayerSetupTest, NameWithoutTerminatorStaysInsideItsField) {
+    std::memset(seat(0).name, 'Q', sizeof seat(0).name);
+    open(0);
+    press({key::f3});
+    press({testkey::a});  // too long to type into
+    EXPECT_EQ(seat(0).name[0], 'Q');
+    press({key::backspace});
+    EXPECT_EQ(std::string(seat(0).name), std::string(19, 'Q'));
+    press({key::escape});
+    EXPECT_EQ(std::string(seat(0).name), std::string(19, 'Q'));
+    EXPECT_TRUE(shows(200, 240, nameLine(std::string(19, 'Q')), 75));
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+#include "screens/setup_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/frame_thread.h"
+#include "game/record_image.h"
+#include "game/round.h"
+#include "game/save_game.h"
+#include "screens/main_menu.h"
+#include "screens/player_setup.h"
+#include "screens/statistics.h"
+#include "support/setup_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int32_t kRowX = 10;
+int32_t rowY(int seat) { return 380 + 20 * seat; }
+
+class SetupScreenTest : public SetupFixture {
+protected:
+    void SetUp() override {
+        SetupFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(dir.ok());
+    }
+    TempDir dir;
+};
+
+TEST_F(SetupScreenTest, ShowsEveryLineAtItsPlace) {
+    const uint64_t blanks = headless::verticalBlanks();
+    showSetup();
+
+    EXPECT_EQ(handler(), &setupKeys);
+    EXPECT_EQ(g_screen, 0);
+    EXPECT_EQ(headless::verticalBlanks() - blanks, 5u);
+    struct Line {
+        int32_t x, y;
+        const char* text;
+        int32_t width;
+    };
+    const Line lines[] = {
+        {260, 100, "            SETUP", 17},
+        {260, 150, "ESC/RETURN    -    MAIN MENU", 30},
+        {260, 170, "F1-F10        -    SETUP PLAYER 1-10", 40},
+        {260, 190, "1-9           -    SPEED: 2", 50},
+        {260, 210, "UP/DOWN       -    Wait States 0", 50},
+        {260, 230, "LSHIFT F1-F9  -    LOAD SAVEGAME 1-9", 40},
+        {260, 250, "LCTRL  F1-F9  -    SAVE GAME 1-9", 40},
+        {260, 270, "LALT+RALT     -    RESET ALL SCORES", 40},
+        {10, 340, "##  Player Name    Active?      Left Key     Right Key    Games   Points", 80},
+        {10, 380, " 1     Player 1        YES      LCONTROL          LALT        0        0", 80},
+        {10, 400, " 2     Player 2        YES          LEFT         RIGHT        0        0", 80},
+        {10, 560, "10     Player10         NO       NUMPAD+       NUMPAD-        0        0", 80},
+    };
+    for (const Line& line : lines) EXPECT_TRUE(shows(line.x, line.y, line.text, line.width));
+    // Nothing outside the text: the screen starts from a cleared buffer.
+    EXPECT_EQ(shownPixel(5, 5), 0);
+    EXPECT_EQ(shownPixel(30, 30), 0);
+}
+
+TEST_F(SetupScreenTest, SeatRowsShowNameStateKeysAndScores) {
+    struct Case {
+        int seat;
+        std::function<void(Player&)> change;
+        const char* row;
+    };
+    const Case cases[] = {
+        {7, [](Player&) {}, " 8     Player 8         NO         SPACE          RALT        0        0"},
+        {2,
+         [](Player& p) {
+             std::snprintf(p.name, sizeof p.name, "ElevenChars");
+             p.active = 1;
+             p.games = 12;
+             p.totalScore = 345;
+         },
+         " 3  ElevenChars        YES             V             B       12      345"},
+        {4,
+         [](Player& p) {
+             std::snprintf(p.name, sizeof p.name, "TwelveLetter");
+             p.leftKey = 0x56;  // no name
+             p.rightKey = 0;
+             p.totalScore = -20;
+         },
+         " 5  TwelveLette         NO       UNKNOWN       UNKNOWN        0      -20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        createRoster();
+        c.change(seat(c.seat));
+        showSetup();
+        EXPECT_TRUE(shows(kRowX, rowY(c.seat), c.row, 80));
+    }
+}
+
+TEST_F(SetupScreenTest, DigitsSetTheSpeedAndTheHighestOfATogetherPressWins) {
+    struct Case {
+        std::vector<std::vector<int32_t>> polls;
+        int32_t speed;
+    };
+    const Case cases[] = {
+        {{{testkey::digit4}}, 4},
+        {{{testkey::digit7, testkey::digit3}}, 7},
+        {{{key::digit9}, {key::digit1}}, 1},
+        {{{key::digit0}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        g_speed = 2;
+        showSetup();
+        for (const auto& poll : c.polls) {
+            for (int32_t code : poll) headless::keyDown(code);
+            g_keyboard->poll();
+            headless::releaseAllKeys();
+            g_keyboard->poll();
+        }
+        EXPECT_EQ(g_speed, c.speed);
+        EXPECT_TRUE(shows(260, 190, "1-9           -    SPEED: " + std::to_string(c.speed), 50));
+        if (c.speed != 2) {
+            EXPECT_FALSE(shows(260, 190, "1-9           -    SPEED: 2", 50));
+        }
+        EXPECT_EQ(handler(), &setupKeys);
+    }
+}
+
+TEST_F(SetupScreenTest, DigitZeroDoesNothing) {
+    showSetup();
+    const uint64_t presents = headless::presents();
+    press({key::digit0});
+    EXPECT_EQ(g_speed, 2);
+    EXPECT_EQ(headless::presents(), presents);
+}
+
+TEST_F(SetupScreenTest, WaitStatesGoUpWithoutLimitAndDownToZero) {
+    showSetup();
+    for (int i = 0; i < 40; ++i) press({key::up});
+    EXPECT_EQ(g_waitStates, 40);
+    EXPECT_TRUE(shows(260, 210, "UP/DOWN       -    Wait States 40", 50));
+    EXPECT_TRUE(shows(260, 190, "1-9           -    SPEED: 2", 50));
+
+    for (int i = 0; i < 39; ++i) press({key::down});
+    EXPECT_TRUE(shows(260, 210, "UP/DOWN       -    Wait States 1", 50));
+    press({key::down});
+    const uint64_t presents = headless::presents();
+    press({key::down});  // at 0: redrawn, not lowered
+    EXPECT_EQ(g_waitStates, 0);
+    EXPECT_EQ(headless::presents(), presents + 1);
+    EXPECT_TRUE(shows(260, 210, "UP/DOWN       -    Wait States 0", 50));
+}
+
+// A modifier counts only when it goes down in the same poll as the function key.
+TEST_F(SetupScreenTest, SaveAndLoadChords) {
+    enum class Outcome { dialog, save, load };
+    struct Case {
+        const char* what;
+        std::vector<int32_t> heldBefore;
+        std::vector<int32_t> together;
+        Outcome outcome;
+        int number;  // seat index for the dialog, else the save game
+    };
+    const Case cases[] = {
+        {"shift held before F1", {key::leftShift}, {key::f1}, Outcome::dialog, 0},
+        {"ctrl held before F1", {key::leftControl}, {key::f1}, Outcome::dialog, 0},
+        {"shift with F1", {}, {key::leftShift, key::f1}, Outcome::load, 1},
+        {"shift with F3", {}, {key::leftShift, key::f3}, Outcome::load, 3},
+        {"ctrl with F1", {}, {key::leftControl, key::f1}, Outcome::save, 1},
+        {"ctrl and shift with F1", {}, {key::leftControl, key::leftShift, key::f1}, Outcome::save, 1},
+        {"ctrl with F9", {}, {key::leftControl, key::f9}, Outcome::save, 9},
+        {"ctrl with F10 is no save", {}, {key::leftControl, key::f10}, Outcome::dialog, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        createRoster();
+        std::snprintf(seat(0).name, sizeof seat(0).name, "FROMFILE");
+        saveGame(1);
+        saveGame(3);
+        std::remove("save9.dat");
+        resetSeat(0);
+
+        showSetup();
+        for (int32_t code : c.heldBefore) hold(code);
+        for (int32_t code : c.together) headless::keyDown(code);
+        g_keyboard->poll();
+        const uint64_t presents = headless::presents();
+        headless::releaseAllKeys();
+        g_keyboard->poll();
+
+        switch (c.outcome) {
+            case Outcome::dialog:
+                EXPECT_EQ(handler(), &playerSetupKeys);
+                EXPECT_EQ(g_editSeat, c.number);
+                EXPECT_STREQ(seat(0).name, "Player 1");
+                break;
+            case Outcome::load:
+                EXPECT_EQ(handler(), &setupKeys);
+                EXPECT_STREQ(seat(0).name, "FROMFILE");
+                EXPECT_TRUE(shows(kRowX, rowY(0), " 1     FROMFILE        YES      LCONTROL          LALT        0        0", 80));
+                break;
+            case Outcome::save: {
+                EXPECT_EQ(handler(), &setupKeys);
+                EXPECT_EQ(headless::presents(), presents);  // a save redraws nothing
+                const auto bytes = readFileBytes("save" + std::to_string(c.number) + ".dat");
+                ASSERT_EQ(bytes.size(), 1480u);
+                EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + 8), "Player 1");
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(SetupScreenTest, LoadingAMissingSaveRedrawsTheSameScreen) {
+    showSetup();
+    const std::vector<uint8_t> before = headless::lastFrame();
+    const uint64_t presents = headless::presents();
+    press({key::leftShift, testkey::f8});
+    EXPECT_EQ(headless::presents(), presents + 1);
+    EXPECT_EQ(headless::lastFrame(), before);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(SetupScreenTest, EscapeAndReturnLeaveForTheMainMenu) {
+    for (int32_t code : {key::escape, key::returnKey}) {
+        showSetup();
+        press({code});
+        EXPECT_EQ(handler(), &menuKeys);
+        EXPECT_EQ(g_screen, 1);
+    }
+}
+
+TEST_F(SetupScreenTest, EscapeAndF1TogetherEndInTheDialogOfSeatOne) {
+    showSetup();
+    press({key::escape, key::f1});
+    EXPECT_EQ(handler(), &playerSetupKeys);
+    EXPECT_EQ(g_screen, 0);
+    EXPECT_EQ(g_editSeat, 0);
+    EXPECT_TRUE(shows(200, 120, "Setting up Player Nr.  1", 40));
+}
+
+TEST_F(SetupScreenTest, TogetherPressedFunctionKeysLeaveTheLastDialogOpen) {
+    struct Case {
+        std::vector<int32_t> keys;
+        int seat;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {{key::f2, key::f5}, 4, "Setting up Player Nr.  5"},
+        {{key::f10}, 9, "Setting up Player Nr. 10"},
+        {{key::f3, key::f10}, 9, "Setting up Player Nr. 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        showSetup();
+        for (int32_t code : c.keys) headless::keyDown(code);
+        g_keyboard->poll();
+        headless::releaseAllKeys();
+        g_keyboard->poll();
+        EXPECT_EQ(handler(), &playerSetupKeys);
+        EXPECT_EQ(g_editSeat, c.seat);
+        EXPECT_STREQ(g_editPlayer.name, seat(c.seat).name);  // the backup is of that seat
+        EXPECT_TRUE(shows(200, 120, c.heading, 40));
+    }
+}
+
+TEST_F(SetupScreenTest, BothAltsTogetherResetEveryScore) {
+    for (int s = 0; s < kSeatCount; ++s) {
+        Player& p = seat(s);
+        p.games = 10 + s;
+        p.totalScore = 100 + s;
+        p.victories = p.escapes = p.roundScore = p.alive = p.escaped = 1;
+    }
+    showSetup();
+    hold(key::rightAlt);  // held before: the later left Alt is no chord
+    press({key::leftAlt});
+    headless::releaseAllKeys();
+    g_keyboard->poll();
+    EXPECT_EQ(seat(3).games, 13);
+
+    press({key::leftAlt, key::rightAlt});
+    for (int s = 0; s < kSeatCount; ++s) {
+        SCOPED_TRACE(s);
+        const Player& p = seat(s);
+        EXPECT_EQ(p.games | p.totalScore | p.victories | p.escapes | p.roundScore | p.alive | p.escaped, 0);
+    }
+    EXPECT_EQ(handler(), &setupKeys);
+    EXPECT_TRUE(shows(kRowX, rowY(0), " 1     Player 1        YES      LCONTROL          LALT        0        0", 80));
+    EXPECT_TRUE(shows(kRowX, rowY(7), " 8     Player 8         NO         SPACE          RALT        0        0", 80));
+}
+
+// A save file from elsewhere: a name with no terminator, keys no keyboard
+// has, extreme computer-player tuning and a colour the game never makes.
+TEST_F(SetupScreenTest, ForeignSaveIsShownAndPlayedSafely) {
+    uint8_t file[1480];
+    for (int s = 0; s < kSeatCount; ++s) writeRecordImage(seat(s), file + s * kRecordImageSize);
+    const auto putInt = [&](int s, size_t offset, int32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file[s * kRecordImageSize + offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    };
+    for (int s = 0; s < 2; ++s) {
+        for (int i = 0; i < 20; ++i) file[s * kRecordImageSize + 8 + i] = static_cast<uint8_t>('A' + i);
+        putInt(s, 36, 300);
+        putInt(s, 40, -5);
+        putInt(s, 112, INT32_MAX);  // noise
+        putInt(s, 116, INT32_MAX);  // hasteChance
+        file[s * kRecordImageSize + 92] = 7;  // colour
+    }
+    putInt(1, 144, 0);  // seat 2 is a computer player
+    writeFileBytes("save2.dat", std::vector<uint8_t>(file, file + sizeof file));
+
+    showSetup();
+    press({key::leftShift, key::f2});
+    EXPECT_EQ(seat(0).leftKey, 300);
+    EXPECT_EQ(seat(1).rightKey, -5);
+    EXPECT_EQ(seat(1).noise, INT32_MAX);
+    EXPECT_TRUE(shows(kRowX, rowY(0), " 1  ABCDEFGHIJK        YES       UNKNOWN       UNKNOWN        0        0", 80));
+
+    // The dialog shows the name as far as its field holds one, and both keys
+    // as unknown.
+    press({key::f1});
+    EXPECT_TRUE(shows(200, 240, "F3        -    Player Name  : `ABCDEFGHIJKLMNOPQRS`", 75));
+    EXPECT_TRUE(shows(200, 260, "F4        -    Left Key     : `UNKNOWN`", 75));
+    EXPECT_TRUE(shows(200, 280, "F5        -    Right Key    : `UNKNOWN`", 75));
+    press({key::returnKey});
+
+    // A whole round with them: every key but ESC and PAUSE goes down now and
+    // then, so the round's key handler meets the foreign keys too.
+    press({key::escape});
+    startRound();
+    FrameState state;
+    int frames = 0;
+    for (; frames < 5000 && handler() != &statisticsKeys; ++frames) {
+        if (frames % 50 == 10) {
+            for (int code = 0; code < 256; ++code)
+                if (code != key::escape && code != key::pause) headless::keyDown(code);
+        } else if (frames % 50 == 11) {
+            headless::releaseAllKeys();
+        }
+        runFrame(state);
+    }
+    EXPECT_EQ(handler(), &statisticsKeys);
+    EXPECT_EQ(seat(0).games, 1);
+    EXPECT_EQ(seat(1).games, 1);
+    EXPECT_FALSE(seat(0).alive != 0 && seat(1).alive != 0);  // at most one cycle was left
+}
+
+}  // namespace

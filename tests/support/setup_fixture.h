@@ -1,0 +1,136 @@
+// The setup screens over the headless devices: a fresh roster, the start-up
+// speed and wait states, keys sent through real keyboard polls, and a check
+// of what the last present showed against a line drawn by the display itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/play_control.h"
+#include "game/player.h"
+#include "game/roster.h"
+#include "platform/platform.h"
+#include "screens/player_setup.h"
+#include "support/device_fixture.h"
+
+class SetupFixture : public DeviceFixture {
+protected:
+    void SetUp() override {
+        DeviceFixture::SetUp();
+        if (HasFatalFailure()) return;
+        createRoster();
+        resetKeyReservations();
+        g_speed = 2;
+        g_waitStates = 0;
+        g_screen = 1;
+        g_playEnabled.store(0);
+        g_keyboard->install(nullptr);
+        if (g_pacingEvent == nullptr) {
+            g_pacingEvent = platform::eventCreate();
+            ownsPacingEvent_ = true;
+        }
+    }
+
+    void TearDown() override {
+        if (ownsPacingEvent_) {
+            platform::eventDestroy(g_pacingEvent);
+            g_pacingEvent = nullptr;
+        }
+        DeviceFixture::TearDown();
+    }
+
+    Player& seat(int index) { return *g_players[index]; }
+    KeyHandler handler() const { return g_keyboard->keyHandler.load(); }
+
+    // One poll in which all these keys go down together, then one in which
+    // they come up again, so the next press of any of them is new.
+    void press(std::initializer_list<int32_t> codes) {
+        for (int32_t code : codes) headless::keyDown(code);
+        g_keyboard->poll();
+        for (int32_t code : codes) headless::keyUp(code);
+        g_keyboard->poll();
+    }
+    void pressEach(std::initializer_list<int32_t> codes) {
+        for (int32_t code : codes) press({code});
+    }
+    void hold(int32_t code) {
+        headless::keyDown(code);
+        g_keyboard->poll();
+    }
+
+    // Whether the last present shows text in a field of width cells at
+    // (x, y), cell for cell as the display draws it with an opaque background.
+    ::testing::AssertionResult shows(int32_t x, int32_t y, const std::string& text, int32_t width) {
+        Display& display = *g_display;
+        platform::Font* fallback = display.font == nullptr ? platform::fontFallback(18) : nullptr;
+        const platform::Font* face = display.font != nullptr ? display.font : fallback;
+        const int32_t cellWidth = platform::fontCellWidth(face);
+        const int32_t cellHeight = platform::fontCellHeight(face);
+        if (fallback != nullptr) platform::fontClose(fallback);
+
+        const int32_t right = std::min(x + width * cellWidth, display.width);
+        const int32_t bottom = std::min(y + cellHeight, display.height);
+        std::vector<uint8_t> saved;
+        for (int32_t row = y; row < bottom; ++row)
+            for (int32_t column = x; column < right; ++column) saved.push_back(pixel(column, row));
+
+        const int32_t savedX = display.textX;
+        const int32_t savedY = display.textY;
+        display.beginText(0, kTextColour);
+        display.textX = x;
+        display.textY = y;
+        display.drawTextLeft(text.c_str(), width);
+        display.endText();
+        display.textX = savedX;
+        display.textY = savedY;
+
+        const std::vector<uint8_t>& frame = headless::lastFrame();
+        size_t i = 0;
+        int32_t mismatch = -1;
+        bool inked = false;
+        for (int32_t row = y; row < bottom; ++row) {
+            for (int32_t column = x; column < right; ++column, ++i) {
+                const uint8_t expected = pixel(column, row);
+                inked = inked || expected != display.textBackground;
+                // The dialog's colour frame is painted over any field it crosses.
+                const bool onOutline = ((column == 30 || column == 770) && row >= 30 && row <= 570) ||
+                                       ((row == 30 || row == 570) && column >= 30 && column <= 770);
+                if (mismatch < 0 && !onOutline &&
+                    frame[static_cast<size_t>(row) * headless::frameWidth() + column] != expected)
+                    mismatch = column;
+                pixel(column, row) = saved[i];
+            }
+        }
+        if (!text.empty() && !inked) return ::testing::AssertionFailure() << "the reference line drew nothing";
+        if (mismatch >= 0)
+            return ::testing::AssertionFailure() << "\"" << text << "\" is not shown at (" << x << ", " << y
+                                                 << "), first difference in column " << mismatch;
+        return ::testing::AssertionSuccess();
+    }
+
+    uint8_t& pixel(int32_t x, int32_t y) { return g_display->backBuffer[static_cast<size_t>(y) * g_display->pitch + x]; }
+    uint8_t shownPixel(int32_t x, int32_t y) {
+        return headless::lastFrame()[static_cast<size_t>(y) * headless::frameWidth() + x];
+    }
+
+private:
+    bool ownsPacingEvent_ = false;
+};
+
+// Scan codes the tests press that the game itself has no name for.
+namespace testkey {
+constexpr int32_t digit3 = 0x04;
+constexpr int32_t digit4 = 0x05;
+constexpr int32_t digit7 = 0x08;
+constexpr int32_t a = 0x1E;
+constexpr int32_t b = 0x30;
+constexpr int32_t c = 0x2E;
+constexpr int32_t d = 0x20;
+constexpr int32_t x = 0x2D;
+constexpr int32_t f8 = 0x42;
+}  // namespace testkey
