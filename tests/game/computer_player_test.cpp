@@ -92,6 +92,30 @@ TEST_F(ComputerPlayer, TurnsAddSurroundingsOnlyBeyondClearance) {
     }
 }
 
+TEST_F(ComputerPlayer, SurroundingsAddTheAlongProbesByTheRunningTotal) {
+    struct Case {
+        int32_t leftFree, rightFree;  // free pixels up and down from the probe end
+        int32_t total;
+    };
+    const Case cases[] = {
+        {11, 11, 46},
+        {11, 1, 11 + 12 + 1 + 12},  // past clearance on the left: along probes twice
+        {1, 11, 1 + 11 + 12},
+        {3, 3, 3 + 3 + 12},  // neither side alone, but both together pass 4
+        {2, 2, 4},           // exactly clearance: no along probes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.leftFree << " " << c.rightFree);
+        std::fill(screen.memory.begin(), screen.memory.end(), 0);
+        block(400, 300 - c.leftFree);
+        block(400, 300 + c.rightFree);
+        seat.probeEndX = 400;
+        seat.probeEndY = 300;
+        EXPECT_EQ(seat.surroundings(), c.total);
+        EXPECT_EQ(seat.direction, 1);
+    }
+}
+
 TEST_F(ComputerPlayer, AllBlockedScoresOneAndMinusOneAndKeepsTheHeading) {
     block(401, 300);
     block(400, 299);
@@ -123,6 +147,7 @@ TEST_F(ComputerPlayer, TurnBalanceShiftsTheThresholds) {
         {-10, 10, 10, 5, 1, 4},   // mirror: L = R + 5
         {-10, 10, 11, 5, 0, 3},   // L = R + 6
         {11, -11, 5, 10, 0, 3},   // -11 halves to -6 (floor), so L > R - 6
+        {-11, 11, 10, 5, 2, 3},   // and R > L - 6
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.rightTurns << " " << c.leftTurns << " " << c.kl << " " << c.kr);
