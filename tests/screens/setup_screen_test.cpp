@@ -173,6 +173,9 @@ TEST_F(SetupScreenTest, SaveAndLoadChords) {
         {"ctrl and shift with F1", {}, {key::leftControl, key::leftShift, key::f1}, Outcome::save, 1},
         {"ctrl with F9", {}, {key::leftControl, key::f9}, Outcome::save, 9},
         {"ctrl with F10 is no save", {}, {key::leftControl, key::f10}, Outcome::dialog, 9},
+        // A save or load ends the call: the other function keys of that poll do nothing.
+        {"ctrl with F1 and F2", {}, {key::leftControl, key::f1, key::f2}, Outcome::save, 1},
+        {"shift with F3 and F10", {}, {key::leftShift, key::f3, key::f10}, Outcome::load, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
