@@ -59,9 +59,8 @@ bool startUp() {
     // stands on a blank screen.
     g_titleCopy = new (std::nothrow) Picture(kTitleFile, *g_display->palette);
     g_titlePicture = new (std::nothrow) Picture(kTitleFile, *g_display->palette);
-    uint8_t* target = g_titlePicture != nullptr ? g_titlePicture->pixels : nullptr;
-    const uint8_t* source = g_titleCopy != nullptr ? g_titleCopy->pixels : nullptr;
-    g_ripples = new (std::nothrow) Ripples(target, source);
+    if (g_titlePicture != nullptr && g_titleCopy != nullptr)
+        g_ripples = new (std::nothrow) Ripples(*g_titlePicture, *g_titleCopy);
 
     // Undoes any focus message that arrived before the game existed.
     g_playEnabled.store(0);

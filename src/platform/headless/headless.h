@@ -84,6 +84,9 @@ bool saveLastFrameBmp(const std::string& fileName);
 
 // --- sound
 const std::vector<std::string>& soundCalls();  // "play <file>" / "stop", in order
+// Called on the calling thread after each sound call is recorded, with the
+// call as soundCalls shows it; lets a test see what else holds at that moment.
+void onSoundCall(std::function<void(const std::string& call)> hook);
 
 // --- window events, delivered by windowNextEvent in order
 void injectWindowEvent(platform::WindowEvent event);

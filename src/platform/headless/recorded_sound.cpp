@@ -1,4 +1,6 @@
 // The sound of the headless platform: calls are recorded, nothing is played.
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -10,10 +12,18 @@ namespace {
 
 std::mutex g_mutex;
 std::vector<std::string> g_calls;
+using SoundHook = std::function<void(const std::string&)>;
+std::shared_ptr<SoundHook> g_hook;
 
 void record(std::string call) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_calls.push_back(std::move(call));
+    std::shared_ptr<SoundHook> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_calls.push_back(call);
+        hook = g_hook;
+    }
+    // Outside the lock, so the hook may read soundCalls.
+    if (hook) (*hook)(call);
 }
 
 }  // namespace
@@ -32,11 +42,17 @@ const std::vector<std::string>& soundCalls() {
     return g_calls;
 }
 
+void onSoundCall(std::function<void(const std::string& call)> hook) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_hook = hook ? std::make_shared<SoundHook>(std::move(hook)) : nullptr;
+}
+
 namespace detail {
 
 void resetSound() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_calls.clear();
+    g_hook = nullptr;
 }
 
 }  // namespace detail

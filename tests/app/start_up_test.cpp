@@ -1,0 +1,191 @@
+// Start-up and shutdown on the headless platform, the frame thread included.
+#include "app/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/play_control.h"
+#include "app/window_events.h"
+#include "effects/explosion.h"
+#include "effects/ripples.h"
+#include "game/player.h"
+#include "game/round.h"
+#include "input/keyboard.h"
+#include "platform/headless/headless.h"
+#include "screens/main_menu.h"
+#include "video/display.h"
+#include "video/picture.h"
+
+namespace {
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        g_running.store(1);
+        g_playEnabled.store(0);
+        g_screen = 0;
+        g_failureText[0] = '\0';
+        g_failureCode = 0;
+        ASSERT_TRUE(platform::windowCreate({}));
+    }
+
+    void TearDown() override {
+        if (g_frameThread.joinable()) {
+            g_running.store(0);
+            g_frameThread.join();
+        }
+        delete g_display;
+        g_display = nullptr;
+        delete g_keyboard;
+        g_keyboard = nullptr;
+        delete g_ripples;
+        g_ripples = nullptr;
+        delete g_titlePicture;
+        g_titlePicture = nullptr;
+        delete g_titleCopy;
+        g_titleCopy = nullptr;
+        for (Explosion*& e : g_explosions) {
+            delete e;
+            e = nullptr;
+        }
+        for (Player*& p : g_players) {
+            delete p;
+            p = nullptr;
+        }
+        platform::eventDestroy(g_pacingEvent);
+        g_pacingEvent = nullptr;
+        g_running.store(1);
+        g_playEnabled.store(0);
+        g_screen = 0;
+        headless::reset();
+    }
+
+    // Spins until the frame thread has got so far; false after five seconds.
+    template <typename Condition>
+    static bool waitFor(Condition condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+};
+
+const std::vector<std::string> kClosingSound = {"stop", "play delay.wav"};
+
+}  // namespace
+
+TEST_F(StartUpTest, ADeviceThatCannotBeSetUpIsReportedAndClosesTheGame) {
+    struct Case {
+        const char* text;
+        bool keyboard;
+        platform::KeyboardStep keyboardStep;
+        platform::DisplayStep displayStep;
+        int32_t code;
+    };
+    using K = platform::KeyboardStep;
+    using D = platform::DisplayStep;
+    const Case cases[] = {
+        {"Could not create Direct Input Object", true, K::createInput, D::createDevice, -7},
+        {"Could not acquire Keyboard", true, K::acquire, D::createDevice, platform::kNotAcquired},
+        {"Could not set Display Mode", false, K::acquire, D::setDisplayMode, platform::kUnsupportedMode},
+        {"Failed to create Buffer Surface", false, K::acquire, D::createBuffer, -9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        if (c.keyboard) {
+            headless::failKeyboardStep(c.keyboardStep, c.code);
+        } else {
+            headless::failDisplayStep(c.displayStep, c.code);
+        }
+        EXPECT_FALSE(startUp());
+        EXPECT_STREQ(g_failureText, c.text);
+        EXPECT_EQ(g_failureCode, c.code);
+        EXPECT_FALSE(g_frameThread.joinable());
+        // The close it asked for takes the ordinary road out.
+        runMessageLoop();
+        EXPECT_EQ(headless::soundCalls(), kClosingSound);
+        EXPECT_EQ(g_keyboard, nullptr);
+        EXPECT_EQ(g_display, nullptr);
+        EXPECT_FALSE(headless::keyboardHeld());
+        EXPECT_FALSE(headless::displayHeld());
+        EXPECT_FALSE(headless::windowExists());
+        EXPECT_TRUE(headless::cursorVisible());
+    }
+}
+
+TEST_F(StartUpTest, ADisplayFailureWithoutAResultCodeStillReportsAFailureCode) {
+    headless::failBackBuffer(true);
+    EXPECT_FALSE(startUp());
+    EXPECT_STREQ(g_failureText, "Failed to get Buffer Pointer");
+    EXPECT_NE(g_failureCode, platform::kOk);
+    runMessageLoop();
+}
+
+TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheSoundBeforeTheDevicesGo) {
+    for (bool inRound : {false, true}) {
+        SCOPED_TRACE(inRound ? "close during a round" : "close on the menu");
+        TearDown();
+        SetUp();
+        if (inRound) {
+            headless::setKeyScript([](uint64_t read, uint8_t state[256]) {
+                if (read == 2) state[key::space] = 0x80;
+            });
+        }
+        ASSERT_TRUE(startUp());
+        EXPECT_TRUE(g_frameThread.joinable());
+        EXPECT_FALSE(headless::cursorVisible());
+        EXPECT_TRUE(headless::highPriority());
+        EXPECT_EQ(g_speed, 2);
+        EXPECT_NE(g_pacingEvent, nullptr);
+        for (const Player* p : g_players) ASSERT_NE(p, nullptr);
+        EXPECT_EQ(g_players[0]->active + g_players[1]->active + g_players[2]->active, 2);
+        if (inRound) {
+            EXPECT_TRUE(waitFor([] { return g_keyboard->keyHandler.load() == playKeys; }));
+        } else {
+            EXPECT_TRUE(waitFor([] { return headless::presents() >= 3; }));
+            EXPECT_EQ(g_keyboard->keyHandler.load(), menuKeys);
+        }
+
+        bool devicesHeldDuringSound = false;
+        bool threadRunningDuringSound = false;
+        headless::onSoundCall([&](const std::string& call) {
+            if (call != "play delay.wav") return;
+            devicesHeldDuringSound = headless::keyboardHeld() && headless::displayHeld() &&
+                                     g_display != nullptr && g_keyboard != nullptr;
+            threadRunningDuringSound = g_frameThread.joinable();
+        });
+        headless::injectWindowEvent(platform::WindowEvent::closeRequested);
+        runMessageLoop();
+        headless::onSoundCall(nullptr);
+
+        EXPECT_EQ(headless::soundCalls(), kClosingSound);
+        EXPECT_TRUE(devicesHeldDuringSound);
+        EXPECT_TRUE(threadRunningDuringSound);
+        EXPECT_EQ(g_running.load(), 0);
+        EXPECT_FALSE(g_frameThread.joinable());
+        EXPECT_EQ(g_display, nullptr);
+        EXPECT_EQ(g_keyboard, nullptr);
+        EXPECT_EQ(headless::displayReleases(), 1u);
+        EXPECT_EQ(headless::keyboardReleases(), 1u);
+        EXPECT_FALSE(headless::windowExists());
+        EXPECT_TRUE(headless::cursorVisible());
+    }
+}
+
+TEST_F(StartUpTest, FocusEventsReachTheGameThroughTheMessageLoop) {
+    ASSERT_TRUE(startUp());
+    headless::injectWindowEvent(platform::WindowEvent::focusLost);
+    headless::injectWindowEvent(platform::WindowEvent::closeRequested);
+    runMessageLoop();
+    EXPECT_FALSE(headless::highPriority());
+}

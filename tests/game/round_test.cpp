@@ -1,0 +1,448 @@
+// Whole rounds on the headless platform: set-up, keys, scoring and ending.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "support/game_fixture.h"
+
+namespace {
+
+class RoundTest : public GameFixture {};
+
+int countValue(const std::vector<uint8_t>& pixels, uint8_t value) {
+    int n = 0;
+    for (uint8_t v : pixels) n += v == value;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(RoundTest, StartShowsNamesAndWallThenClearsTheNamesBeforePlay) {
+    seat({0, 1, 2});
+    g_players[0]->color = 11;
+    g_players[1]->color = 12;
+    g_players[2]->color = 13;
+    Player& inactive = *g_players[5];
+    inactive.totalScore = 7;
+    inactive.victories = 2;
+    inactive.escapes = 1;
+    inactive.games = 3;
+    inactive.alive = 1;
+    inactive.escaped = 1;
+    inactive.roundScore = 4;
+
+    std::vector<uint8_t> getReady;
+    uint64_t blanksAtWait = 0;
+    headless::onEventWait([&] {
+        getReady = headless::lastFrame();
+        blanksAtWait = headless::verticalBlanks();
+    });
+    const uint64_t blanks = headless::verticalBlanks();
+    const uint64_t milliseconds = headless::virtualMilliseconds();
+    startRoundFromMenu();
+    headless::onEventWait(nullptr);
+
+    // Frame start, five blanks leaving the menu, one before the names are shown.
+    EXPECT_EQ(blanksAtWait - blanks, 7u);
+    // ... and one more before the cleared arena is shown.
+    EXPECT_EQ(headless::verticalBlanks() - blanks, 8u);
+    EXPECT_GE(headless::virtualMilliseconds() - milliseconds, 1000u);
+
+    ASSERT_EQ(getReady.size(), 800u * 600u);
+    EXPECT_EQ(countValue(getReady, kWallColour), 2560);
+    auto labelPixels = [&](int32_t top, int32_t left, int32_t right) {
+        int n = 0;
+        for (int32_t y = top; y < top + 20; ++y)
+            for (int32_t x = left; x < right; ++x) {
+                const uint8_t v = getReady[static_cast<size_t>(y) * 800 + x];
+                n += v != 0 && v != kWallColour;
+            }
+        return n;
+    };
+    // Names 22 rows above the start rows 70 and 160: seat 1 right-aligned in
+    // a field ending left of column 150, seat 2 from column 650, seat 3 at 160.
+    EXPECT_GT(labelPixels(48, 20, 150), 0);
+    EXPECT_GT(labelPixels(48, 650, 799), 0);
+    EXPECT_GT(labelPixels(138, 20, 150), 0);
+    EXPECT_EQ(labelPixels(138, 650, 799), 0) << "an inactive seat got a label";
+    EXPECT_EQ(labelPixels(48, 150, 650), 0);
+
+    // Play has begun: wall, and each cycle's first two trail pixels, no names.
+    const std::vector<uint8_t> now = backBufferCopy();
+    EXPECT_EQ(countValue(now, kWallColour), 2560);
+    EXPECT_EQ(countValue(now, 11) + countValue(now, 12) + countValue(now, 13), 6);
+    EXPECT_EQ(countInRows(0, 600), 2566);
+    EXPECT_EQ(pixel(30, 30), kWallColour);
+    EXPECT_EQ(pixel(770, 570), kWallColour);
+    EXPECT_EQ(pixel(31, 31), 0);
+
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(g_screen, 0);
+    EXPECT_EQ(participants, 3);
+    EXPECT_EQ(aliveCount, 3);
+    EXPECT_EQ(humansAlive, 3);
+    EXPECT_EQ(roundEndCountdown, 230);
+    for (int s : {0, 1, 2}) EXPECT_EQ(g_players[s]->games, 1);
+    EXPECT_EQ(inactive.games, 3);
+    EXPECT_EQ(inactive.totalScore, 7);
+    EXPECT_EQ(inactive.victories, 2);
+    EXPECT_EQ(inactive.escapes, 1);
+    EXPECT_EQ(inactive.alive, 0);
+    EXPECT_EQ(inactive.escaped, 0);
+    EXPECT_EQ(inactive.roundScore, 0);
+    EXPECT_EQ(inactive.x, 650);  // its start point, set though it does not play
+    EXPECT_EQ(inactive.y, 250);
+}
+
+TEST_F(RoundTest, StartDestroysAnExplosionLeftFromTheLastRound) {
+    g_explosions[4] = new Explosion(g_display->backBuffer, g_display->pitch, 400, 300, 9);
+    startRoundFromMenu();
+    EXPECT_EQ(g_explosions[4], nullptr);
+}
+
+// Four humans: A out first, B second, C escapes third, D alone; D either
+// survives the countdown or crashes during it.
+TEST_F(RoundTest, FourPlayerScoringExample) {
+    for (bool dCrashes : {false, true}) {
+        SCOPED_TRACE(dCrashes ? "D crashes in the countdown" : "D survives");
+        seat({0, 1, 2, 3});
+        for (Player* p : g_players) p->totalScore = p->victories = p->escapes = p->games = 0;
+        showMainMenu();
+        startRoundFromMenu();
+        ASSERT_TRUE(playing());
+        place(2, 7, 300, 3);    // C: outside the wall, heading for the screen edge
+        place(3, 700, 500, 3);  // D: a free run of over 600 pixels
+
+        blockAhead(0);
+        frame();
+        EXPECT_EQ(g_players[0]->alive, 0);
+        EXPECT_NE(g_explosions[0], nullptr);
+        blockAhead(1);
+        frame();
+        EXPECT_EQ(g_players[1]->alive, 0);
+        frame();  // C reaches column 1
+        EXPECT_EQ(g_players[2]->alive, 1);
+        frame();  // its next move reports the edge line: escaped
+        EXPECT_EQ(g_players[2]->alive, 0);
+        EXPECT_EQ(g_players[2]->escaped, 1);
+        EXPECT_EQ(g_explosions[2], nullptr) << "an escaped cycle gets no explosion";
+        EXPECT_EQ(aliveCount, 1);
+        EXPECT_EQ(humansAlive, 1);
+
+        if (dCrashes) {
+            frames(100);
+            ASSERT_TRUE(playing());
+            blockAhead(3);
+            frame();
+            EXPECT_TRUE(statisticsShown());
+        } else {
+            int n = 0;
+            while (!statisticsShown() && n < 300) {
+                frame();
+                ++n;
+            }
+            // The frame of C's escape was the first of 232 single-survivor frames.
+            EXPECT_EQ(n, 231);
+        }
+        EXPECT_EQ(g_players[0]->roundScore, 0);
+        EXPECT_EQ(g_players[1]->roundScore, 1);
+        EXPECT_EQ(g_players[2]->roundScore, 26);
+        EXPECT_EQ(g_players[3]->roundScore, dCrashes ? 3 : 9);
+        EXPECT_EQ(g_players[3]->victories, dCrashes ? 0 : 1);
+        EXPECT_EQ(g_players[2]->escapes, 1);
+        for (int s : {0, 1, 2, 3}) {
+            EXPECT_EQ(g_players[s]->totalScore, g_players[s]->roundScore) << "seat " << s;
+            EXPECT_EQ(g_players[s]->games, 1);
+        }
+        EXPECT_EQ(g_players[4]->totalScore, 0);
+    }
+}
+
+TEST_F(RoundTest, ALoneSurvivorEndsTheRoundInIts232ndFrame) {
+    struct Case {
+        const char* name;
+        std::vector<int> seats;
+    };
+    for (const Case& c : {Case{"second-last out in the first frame", {0, 1}}, Case{"one participant", {0}}}) {
+        SCOPED_TRACE(c.name);
+        seat({});
+        for (int s : c.seats) g_players[s]->active = 1;
+        showMainMenu();
+        startRoundFromMenu();
+        int singleFrames = 0;
+        if (c.seats.size() == 1) {
+            singleFrames = 1;  // the start frame's play step already counts
+        } else {
+            g_players[1]->direction = 2;  // a free run down the screen
+            blockAhead(0);
+            frame();
+            singleFrames = 1;
+        }
+        while (singleFrames < 231) {
+            frame();
+            ++singleFrames;
+        }
+        EXPECT_TRUE(playing());
+        EXPECT_EQ(roundEndCountdown, -1);
+        frame();
+        EXPECT_TRUE(statisticsShown());
+        const Player& survivor = *g_players[c.seats.back()];
+        EXPECT_EQ(survivor.alive, 1);
+        EXPECT_EQ(survivor.victories, 1);
+        EXPECT_EQ(survivor.roundScore, static_cast<int32_t>(c.seats.size()) + 5);
+    }
+}
+
+TEST_F(RoundTest, LastTwoOutInOneFrameEndThroughNoHumanLeft) {
+    startRoundFromMenu();
+    blockAhead(0);
+    blockAhead(1);
+    frame();
+    EXPECT_TRUE(statisticsShown());
+    EXPECT_EQ(aliveCount, 0);
+    EXPECT_EQ(roundEndCountdown, 230) << "the countdown never ran";
+    // Same frame: seat order decides.
+    EXPECT_EQ(g_players[0]->roundScore, 0);
+    EXPECT_EQ(g_players[1]->roundScore, 1);
+    EXPECT_EQ(g_players[0]->victories + g_players[1]->victories, 0);
+}
+
+TEST_F(RoundTest, TwoOutInTheSameFrameAreTakenInSeatOrder) {
+    seat({0, 1, 2});
+    startRoundFromMenu();
+    blockAhead(2);
+    blockAhead(1);
+    frame();
+    EXPECT_EQ(g_players[1]->roundScore, 0);
+    EXPECT_EQ(g_players[2]->roundScore, 1);
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(roundEndCountdown, 229);
+}
+
+TEST_F(RoundTest, RoundsWithoutAHumanLeftEndAfterThatPlayStep) {
+    struct Case {
+        const char* name;
+        std::vector<int> humans;
+        std::vector<int> computers;
+        bool humanCrashes;
+        int survivorScore;
+    };
+    const Case cases[] = {
+        {"all computer-steered", {}, {0, 1}, false, 2 + 5},
+        {"no active seat", {}, {}, false, 0},
+        {"the only human out first", {0}, {1, 2}, true, 3 + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seat({});
+        for (int s : c.humans) g_players[s]->active = g_players[s]->human = 1;
+        for (int s : c.computers) {
+            g_players[s]->active = 1;
+            g_players[s]->human = 0;
+        }
+        for (Player* p : g_players) p->totalScore = p->victories = 0;
+        backToMenu();
+        startRoundFromMenu();
+        if (c.humanCrashes) {
+            ASSERT_TRUE(playing());
+            blockAhead(c.humans[0]);
+            frame();
+        }
+        EXPECT_TRUE(statisticsShown());
+        for (int s : c.computers) {
+            const Player& p = *g_players[s];
+            EXPECT_EQ(p.alive, 1);
+            EXPECT_EQ(p.roundScore, c.survivorScore);
+            EXPECT_EQ(p.victories, 1);
+            if (!c.humanCrashes) {
+                // One move of g_speed pixels from the start point.
+                const int32_t startX = s % 2 == 0 ? 150 : 650;
+                const int32_t startY = 70 + 45 * (s - s % 2);
+                EXPECT_EQ(std::abs(p.x - startX) + std::abs(p.y - startY), 2) << "seat " << s;
+            }
+        }
+        for (const Player* p : g_players) {
+            if (p->active == 0) {
+                EXPECT_EQ(p->totalScore, 0);
+            }
+        }
+    }
+}
+
+TEST_F(RoundTest, EscAbandonsTheRoundWithoutCountingIt) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+    };
+    // With PAUSE in the same poll the cycles must not start again behind the
+    // menu, where their crashes would score the abandoned round.
+    for (const Case& c : {Case{"ESC", {key::escape}}, Case{"ESC and PAUSE together", {key::escape, key::pause}}}) {
+        SCOPED_TRACE(c.name);
+        for (Player* p : g_players) {
+            p->games = 5;
+            p->totalScore = 40;
+            p->victories = 2;
+            p->escapes = 1;
+        }
+        showMainMenu();
+        startRoundFromMenu();
+        EXPECT_EQ(g_players[0]->games, 6);
+        frames(3);
+        blockAhead(1);
+        frame();
+        ASSERT_EQ(g_players[1]->roundScore, 0);
+        ASSERT_TRUE(playing());
+        for (int code : c.keys) tap({code});
+        frame();
+        EXPECT_EQ(handler(), menuKeys);
+        EXPECT_EQ(g_screen, 1);
+        EXPECT_EQ(g_playEnabled.load(), 0);
+        const int32_t x = g_players[0]->x;
+        frames(300);
+        EXPECT_EQ(g_players[0]->x, x) << "a cycle moved behind the menu";
+        EXPECT_EQ(handler(), menuKeys);
+        for (const Player* p : g_players) {
+            EXPECT_EQ(p->games, 5);
+            EXPECT_EQ(p->totalScore, 40);
+            EXPECT_EQ(p->victories, 2);
+            EXPECT_EQ(p->escapes, 1);
+        }
+    }
+}
+
+TEST_F(RoundTest, PauseFreezesCyclesAndExplosionsWhileTurnKeysStillTurn) {
+    seat({0, 1, 2});
+    startRoundFromMenu();
+    blockAhead(0);
+    frame();
+    frame();
+    ASSERT_NE(g_explosions[0], nullptr);
+    const int32_t age = g_explosions[0]->age;
+
+    tap({key::pause});
+    frame();
+    EXPECT_EQ(g_playEnabled.load(), 0);
+    const Player& p = *g_players[1];
+    const int32_t x = p.x;
+    const int32_t y = p.y;
+    const std::vector<uint8_t> field = backBufferCopy();
+    tap({p.leftKey});
+    frames(10);
+    EXPECT_EQ(p.direction, 2) << "a turn key must still turn while paused";
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(p.y, y);
+    EXPECT_EQ(g_explosions[0]->age, age);
+    EXPECT_EQ(backBufferCopy(), field);
+
+    tap({key::pause});
+    frame();
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(p.y, y + 2) << "moves on in the new heading";
+    EXPECT_EQ(g_explosions[0]->age, age + 1);
+}
+
+TEST_F(RoundTest, WaitStatesGiveFourPollsPerMoveAndEachPollTurns) {
+    g_waitStates = 3;
+    startRoundFromMenu();
+    Player& p = *g_players[0];
+    // Right turn then left turn, pressed in each of the four polls in turn.
+    for (uint64_t poll = 0; poll < 4; ++poll) {
+        SCOPED_TRACE(poll);
+        const bool right = poll % 2 == 0;
+        tap({right ? p.rightKey : p.leftKey}, poll);
+        const uint64_t reads = headless::keyboardReads();
+        const uint64_t blanks = headless::verticalBlanks();
+        const int32_t x = p.x;
+        const int32_t y = p.y;
+        frame();
+        EXPECT_EQ(headless::keyboardReads() - reads, 4u);
+        EXPECT_EQ(headless::verticalBlanks() - blanks, 4u);
+        EXPECT_EQ(p.direction, right ? 2 : 1);
+        EXPECT_EQ(p.x, right ? x : x + 2);
+        EXPECT_EQ(p.y, right ? y + 2 : y);
+    }
+    EXPECT_TRUE(playing());
+}
+
+TEST_F(RoundTest, TurnKeys) {
+    startRoundFromMenu();
+    Player& p = *g_players[0];
+
+    // Every key pressed and held: keys outside 0..255 still never count.
+    KeyState all{};
+    std::fill(std::begin(all.pressed), std::end(all.pressed), 0x80);
+    std::fill(std::begin(all.held), std::end(all.held), 0x80);
+    for (Player* other : g_players) other->leftKey = other->rightKey = -1;
+    p.leftKey = 300;
+    p.rightKey = 256 + 44;
+    p.direction = 1;
+    playKeys(all);
+    EXPECT_EQ(p.direction, 1);
+
+    // The same key for both turns: left, then right, no change.
+    KeyState one{};
+    p.leftKey = p.rightKey = 0x2F;
+    one.pressed[0x2F] = 0x80;
+    const int32_t leftTurns = p.leftTurns;
+    playKeys(one);
+    EXPECT_EQ(p.direction, 1);
+    EXPECT_EQ(p.leftTurns, leftTurns);
+}
+
+TEST_F(RoundTest, AHeldTurnKeyTurnsOnce) {
+    startRoundFromMenu();
+    Player& p = *g_players[0];
+    p.direction = 1;
+    headless::keyDown(p.rightKey);
+    frames(5);
+    headless::keyUp(p.rightKey);
+    EXPECT_EQ(p.direction, 2);
+}
+
+TEST_F(RoundTest, ExplosionIsDestroyedAfterItsLastUpdate) {
+    seat({0, 1, 2});
+    startRoundFromMenu();
+    blockAhead(0);
+    frame();
+    ASSERT_NE(g_explosions[0], nullptr);
+    frames(25);
+    ASSERT_NE(g_explosions[0], nullptr);
+    EXPECT_EQ(g_explosions[0]->age, 25);
+    frame();
+    EXPECT_EQ(g_explosions[0], nullptr);
+}
+
+TEST(ScoreRound, AddsBonusesToActiveSeatsOnly) {
+    Player seats[kSeatCount];
+    for (int s = 0; s < kSeatCount; ++s) g_players[s] = &seats[s];
+    participants = 4;
+    struct Case {
+        int32_t active, alive, escaped, roundScore;
+        int32_t score, victories, escapes;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 3, 3 + 9, 1, 0},
+        {1, 0, 1, 2, 2 + 24, 0, 1},
+        {1, 0, 0, 1, 1, 0, 0},
+        {0, 1, 1, 5, 5, 0, 0},
+    };
+    for (int i = 0; i < 4; ++i) {
+        seats[i].active = cases[i].active;
+        seats[i].alive = cases[i].alive;
+        seats[i].escaped = cases[i].escaped;
+        seats[i].roundScore = cases[i].roundScore;
+        seats[i].totalScore = 100;
+    }
+    scoreRound();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seats[i].roundScore, cases[i].score);
+        EXPECT_EQ(seats[i].victories, cases[i].victories);
+        EXPECT_EQ(seats[i].escapes, cases[i].escapes);
+        EXPECT_EQ(seats[i].totalScore, cases[i].active != 0 ? 100 + cases[i].score : 100);
+    }
+    for (Player*& p : g_players) p = nullptr;
+}

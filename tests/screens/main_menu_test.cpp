@@ -1,0 +1,80 @@
+// The main menu: its lines and its keys, on the headless platform.
+#include <gtest/gtest.h>
+
+#include "support/game_fixture.h"
+
+namespace {
+
+class MainMenuTest : public GameFixture {};
+
+}  // namespace
+
+TEST_F(MainMenuTest, DrawsTheFourLinesEveryFrame) {
+    frame();
+    const std::vector<uint8_t> shown = backBufferCopy();
+    EXPECT_EQ(shown, renderedLines({
+                         {300, 450, "SPACE        -    START GAME", 40},
+                         {300, 470, "RETURN       -    SETUP", 40},
+                         {300, 490, "S            -    SCORES", 40},
+                         {300, 510, "ESC          -    ESCAPE", 40},
+                     }));
+    EXPECT_GT(countInRows(450, 530), 0);
+    EXPECT_EQ(countInRows(0, 450), 0);
+    EXPECT_EQ(headless::presents(), 1u);
+}
+
+TEST_F(MainMenuTest, FramesOutsidePlayTakeOneBlankAndOnePoll) {
+    frames(4);
+    EXPECT_EQ(headless::verticalBlanks(), 4u);
+    EXPECT_EQ(headless::keyboardReads(), 4u);
+    EXPECT_EQ(headless::presents(), 4u);
+}
+
+TEST_F(MainMenuTest, SpaceAndSInOnePollStartTheRoundThenShowTheStatistics) {
+    tap({key::space, key::s});
+    frame();
+    EXPECT_TRUE(statisticsShown());
+    EXPECT_EQ(g_screen, 0);
+    for (int s : {0, 1}) {
+        const Player& p = *g_players[s];
+        EXPECT_EQ(p.games, 1) << "the started round counts as played";
+        EXPECT_EQ(p.alive, 0);
+        // No play step ran: the cycles stand on their start points.
+        EXPECT_EQ(p.x, s == 0 ? 150 : 650);
+        EXPECT_EQ(p.y, 70);
+    }
+    frames(20);
+    EXPECT_EQ(g_players[0]->x, 150);
+}
+
+TEST_F(MainMenuTest, SFromTheMenuShowsNoMarksOfTheLastRound) {
+    startRoundFromMenu();
+    blockAhead(1);
+    frame();
+    g_players[0]->escaped = 1;  // as if it had escaped meanwhile
+    tap({key::escape});
+    frame();
+    ASSERT_EQ(handler(), menuKeys);
+    g_players[1]->roundScore = 17;
+    tap({key::s});
+    frame();
+    EXPECT_TRUE(statisticsShown());
+    for (const Player* p : g_players) {
+        EXPECT_EQ(p->alive, 0);
+        EXPECT_EQ(p->escaped, 0);
+    }
+    EXPECT_EQ(g_players[1]->roundScore, 17);
+    tap({key::space});
+    frame();
+    EXPECT_EQ(handler(), menuKeys);
+    EXPECT_EQ(g_screen, 1);
+}
+
+TEST_F(MainMenuTest, EscFinishesAndPresentsTheFrameThenTheThreadReturns) {
+    tap({key::escape}, 3);
+    EXPECT_EQ(frameThread(), 0);
+    EXPECT_EQ(g_running.load(), 0);
+    EXPECT_EQ(headless::presents(), 4u);
+    EXPECT_EQ(headless::keyboardReads(), 4u);
+    EXPECT_EQ(platform::windowNextEvent(), platform::WindowEvent::closeRequested);
+}
