@@ -1,0 +1,42 @@
+#include "platform/sdl/frame_mailbox.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sdl {
+
+FrameMailbox::FrameMailbox(int32_t width, int32_t height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+    for (Frame& slot : slots_) {
+        slot.width = width_;
+        slot.height = height_;
+        slot.pixels.assign(static_cast<size_t>(width_) * height_, 0);
+    }
+}
+
+void FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
+                           const platform::Rgb palette[256]) {
+    Frame& slot = slots_[back_];
+    const int32_t columns = std::clamp(copyWidth, 0, width_);
+    int32_t rows = std::clamp(copyHeight, 0, height_);
+    if (pixels == nullptr || pitch < columns || columns == 0) rows = 0;
+    for (int32_t y = 0; y < rows; ++y) {
+        std::memcpy(slot.pixels.data() + static_cast<size_t>(y) * width_,
+                    pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(columns));
+    }
+    slot.copyWidth = rows > 0 ? columns : 0;  // an empty rectangle is empty both ways
+    slot.copyHeight = rows;
+    if (palette != nullptr) std::memcpy(slot.palette, palette, sizeof slot.palette);
+    const uint8_t previous = middle_.exchange(static_cast<uint8_t>(back_ | kFresh), std::memory_order_acq_rel);
+    back_ = previous & kIndexMask;
+}
+
+const Frame* FrameMailbox::takeNewest() {
+    if ((middle_.load(std::memory_order_acquire) & kFresh) == 0) return nullptr;
+    const uint8_t previous = middle_.exchange(front_, std::memory_order_acq_rel);
+    front_ = previous & kIndexMask;
+    hasCurrent_ = true;
+    return &slots_[front_];
+}
+
+}  // namespace sdl

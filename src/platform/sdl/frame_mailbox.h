@@ -1,0 +1,54 @@
+// Hands finished frames from the frame thread to the main thread without
+// either ever waiting for the other: three slots, one being written, one
+// being shown, and the newest finished one in between, swapped atomically.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace sdl {
+
+struct Frame {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;  // width x height, rows width bytes apart
+    int32_t copyWidth = 0;        // only this rectangle from (0, 0) was handed over
+    int32_t copyHeight = 0;
+    platform::Rgb palette[256] = {};
+};
+
+class FrameMailbox {
+public:
+    FrameMailbox(int32_t width, int32_t height);
+
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+
+    // Frame thread. Copies the rectangle (0, 0)-(copyWidth, copyHeight), clipped
+    // to the mailbox, and the palette, and makes it the newest frame.
+    void publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
+                 const platform::Rgb palette[256]);
+
+    // Main thread. The frame published last if it was not taken yet, else
+    // nullptr. Stays valid until the next takeNewest.
+    const Frame* takeNewest();
+    // Main thread. The frame taken last (nullptr before the first).
+    const Frame* current() const { return hasCurrent_ ? &slots_[front_] : nullptr; }
+
+private:
+    static constexpr uint8_t kFresh = 0x4;  // the middle slot holds an untaken frame
+    static constexpr uint8_t kIndexMask = 0x3;
+
+    int32_t width_;
+    int32_t height_;
+    Frame slots_[3];
+    uint8_t back_ = 0;                // frame thread only
+    std::atomic<uint8_t> middle_{1};  // index | kFresh
+    uint8_t front_ = 2;               // main thread only
+    bool hasCurrent_ = false;
+};
+
+}  // namespace sdl

@@ -1,0 +1,73 @@
+// Owning wrappers for the SDL objects this platform creates: each handle is
+// freed exactly once, by the function SDL pairs with its constructor.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace sdl {
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+
+using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
+using RendererHandle = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+using TextureHandle = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+// An opened audio device; 0 means none.
+class AudioDevice {
+public:
+    AudioDevice() = default;
+    explicit AudioDevice(SDL_AudioDeviceID id) : id_(id) {}
+    ~AudioDevice() { reset(); }
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    SDL_AudioDeviceID get() const { return id_; }
+    explicit operator bool() const { return id_ != 0; }
+    void reset() {
+        if (id_ != 0) SDL_CloseAudioDevice(id_);
+        id_ = 0;
+    }
+
+private:
+    SDL_AudioDeviceID id_ = 0;
+};
+
+// Holds one SDL subsystem initialised for as long as it lives.
+class Subsystem {
+public:
+    Subsystem() = default;
+    explicit Subsystem(Uint32 flags) : flags_(SDL_InitSubSystem(flags) == 0 ? flags : 0) {}
+    ~Subsystem() { reset(); }
+    Subsystem(const Subsystem&) = delete;
+    Subsystem& operator=(const Subsystem&) = delete;
+    Subsystem(Subsystem&& other) noexcept : flags_(other.flags_) { other.flags_ = 0; }
+    Subsystem& operator=(Subsystem&& other) noexcept {
+        if (this != &other) {
+            reset();
+            flags_ = other.flags_;
+            other.flags_ = 0;
+        }
+        return *this;
+    }
+
+    explicit operator bool() const { return flags_ != 0; }
+    void reset() {
+        if (flags_ != 0) SDL_QuitSubSystem(flags_);
+        flags_ = 0;
+    }
+
+private:
+    Uint32 flags_ = 0;
+};
+
+}  // namespace sdl

@@ -1,0 +1,186 @@
+// The game window and the main thread's event loop.
+#include "platform/sdl/window.h"
+
+#include <atomic>
+
+#include "platform/platform.h"
+#include "platform/sdl/keyboard_events.h"
+#include "platform/sdl/screen.h"
+#include "platform/sdl/sdl_handles.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+// How long windowNextEvent waits before it reports that nothing happened.
+constexpr int kWaitMilliseconds = 100;
+
+struct WindowState {
+    sdl::Subsystem video;
+    sdl::WindowHandle window;
+    Uint32 windowId = 0;
+};
+
+WindowState& windowState() {
+    static WindowState state;
+    return state;
+}
+
+std::atomic<bool> s_exists{false};
+std::atomic<bool> s_closeRequested{false};
+std::atomic<bool> s_frameWakePending{false};
+// Our two event types: a frame is waiting, and a close was requested.
+std::atomic<Uint32> s_frameEvent{0};
+std::atomic<Uint32> s_closeEvent{0};
+
+void setHints() {
+    SDL_SetHint(SDL_HINT_APP_NAME, "brask");
+    // A closed window is reported once, as a window event; SDL_QUIT then only
+    // comes from the system or a signal.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Ctrl+C and SIGTERM must close the game like the window's close button:
+    // SDL's handler only raises a flag that the next event pump turns into
+    // SDL_QUIT, which is safe inside a signal handler.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "0", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+}
+
+bool pushEvent(Uint32 type) {
+    if (type == 0) return false;
+    SDL_Event event = {};
+    event.type = type;
+    return SDL_PushEvent(&event) > 0;
+}
+
+platform::WindowEvent handleWindowEvent(const SDL_WindowEvent& event) {
+    if (event.windowID != windowState().windowId) return platform::WindowEvent::none;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        sdl::keyboardFocusLost();
+        return platform::WindowEvent::focusLost;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return platform::WindowEvent::focusGained;
+    case SDL_WINDOWEVENT_CLOSE:
+        return platform::WindowEvent::closeRequested;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+        sdl::screenRedraw();
+        return platform::WindowEvent::none;
+    default:
+        return platform::WindowEvent::none;
+    }
+}
+
+platform::WindowEvent handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        return platform::WindowEvent::closeRequested;
+    case SDL_WINDOWEVENT:
+        return handleWindowEvent(event.window);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.key.repeat == 0) sdl::keyboardKeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
+        return platform::WindowEvent::none;
+    case SDL_RENDER_TARGETS_RESET:
+        sdl::screenRecreate(false);
+        return platform::WindowEvent::none;
+    case SDL_RENDER_DEVICE_RESET:
+        sdl::screenRecreate(true);
+        return platform::WindowEvent::none;
+    default:
+        break;
+    }
+    if (event.type == s_frameEvent.load()) {
+        s_frameWakePending.store(false);
+        sdl::screenShowNewest();
+    } else if (event.type == s_closeEvent.load() && s_closeRequested.exchange(false)) {
+        return platform::WindowEvent::closeRequested;
+    }
+    return platform::WindowEvent::none;
+}
+
+}  // namespace
+
+namespace sdl {
+
+SDL_Window* window() { return windowState().window.get(); }
+
+bool windowExists() { return s_exists.load(std::memory_order_acquire); }
+
+void wakeForFrame() {
+    if (!windowExists() || s_frameWakePending.exchange(true)) return;
+    // A full queue must not leave the flag set for good: the loop also looks
+    // for frames on every turn.
+    if (!pushEvent(s_frameEvent.load())) s_frameWakePending.store(false);
+}
+
+}  // namespace sdl
+
+namespace platform {
+
+bool windowCreate(const WindowOptions& options) {
+    WindowState& state = windowState();
+    if (state.window) return false;
+    setHints();
+    state.video = sdl::Subsystem(SDL_INIT_VIDEO);
+    if (!state.video) return false;
+    const Uint32 firstEvent = SDL_RegisterEvents(2);
+    if (firstEvent == static_cast<Uint32>(-1)) {
+        state.video.reset();
+        return false;
+    }
+    s_frameEvent.store(firstEvent);
+    s_closeEvent.store(firstEvent + 1);
+
+    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    state.window.reset(SDL_CreateWindow("brask", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                        flags));
+    if (!state.window) {
+        state.video.reset();
+        return false;
+    }
+    state.windowId = SDL_GetWindowID(state.window.get());
+    s_frameWakePending.store(false);
+    s_exists.store(true, std::memory_order_release);
+    return true;
+}
+
+WindowEvent windowNextEvent() {
+    if (s_closeRequested.exchange(false)) return WindowEvent::closeRequested;
+    if (!sdl::windowExists()) return WindowEvent::none;
+    sdl::screenShowNewest();
+    SDL_Event event;
+    int got = SDL_WaitEventTimeout(&event, kWaitMilliseconds);
+    while (got != 0) {
+        const WindowEvent result = handleEvent(event);
+        if (result != WindowEvent::none) return result;
+        got = SDL_PollEvent(&event);
+    }
+    return WindowEvent::none;
+}
+
+void windowRequestClose() {
+    s_closeRequested.store(true);
+    if (sdl::windowExists()) pushEvent(s_closeEvent.load());
+}
+
+void windowDestroy() {
+    WindowState& state = windowState();
+    s_exists.store(false, std::memory_order_release);
+    // The renderer must go before the window it draws into.
+    displayRelease();
+    keyboardRelease();
+    state.window.reset();
+    state.windowId = 0;
+    state.video.reset();
+    s_frameEvent.store(0);
+    s_closeEvent.store(0);
+}
+
+void cursorShow(bool visible) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/sdl/frame_mailbox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/frame_convert.h"
+
+namespace {
+
+using platform::Rgb;
+
+struct Palette {
+    Rgb entries[256] = {};
+};
+
+Palette greyPalette() {
+    Palette palette;
+    for (int i = 0; i < 256; ++i) palette.entries[i] = Rgb{uint8_t(i), uint8_t(i), uint8_t(i)};
+    return palette;
+}
+
+TEST(FrameMailbox, NewestFrameWinsAndIsTakenOnce) {
+    sdl::FrameMailbox mailbox(4, 3);
+    const Palette palette = greyPalette();
+    EXPECT_EQ(mailbox.takeNewest(), nullptr);
+    EXPECT_EQ(mailbox.current(), nullptr);
+    for (uint8_t value : {1, 2, 3}) {
+        std::vector<uint8_t> pixels(12, value);
+        mailbox.publish(pixels.data(), 4, 4, 3, palette.entries);
+    }
+    const sdl::Frame* frame = mailbox.takeNewest();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pixels, std::vector<uint8_t>(12, 3));
+    EXPECT_EQ(mailbox.takeNewest(), nullptr);
+    EXPECT_EQ(mailbox.current(), frame);
+}
+
+TEST(FrameMailbox, CopiesOnlyTheRectangleAndRespectsThePitch) {
+    sdl::FrameMailbox mailbox(4, 3);
+    const Palette palette = greyPalette();
+    std::vector<uint8_t> source(6 * 3);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i + 1);
+    mailbox.publish(source.data(), 6, 9, 2, palette.entries);  // wider than the mailbox: clipped
+    const sdl::Frame* frame = mailbox.takeNewest();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->copyWidth, 4);
+    EXPECT_EQ(frame->copyHeight, 2);
+    EXPECT_EQ(std::vector<uint8_t>(frame->pixels.begin(), frame->pixels.begin() + 8),
+              (std::vector<uint8_t>{1, 2, 3, 4, 7, 8, 9, 10}));
+
+    mailbox.publish(source.data(), 6, -3, 5, palette.entries);
+    frame = mailbox.takeNewest();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->copyWidth, 0);
+    EXPECT_EQ(frame->copyHeight, 0);
+}
+
+// The frame thread never waits and the main thread never sees half a frame.
+TEST(FrameMailbox, FramesArriveWholeAndInOrderAcrossThreads) {
+    constexpr int kFrames = 3000;
+    sdl::FrameMailbox mailbox(64, 64);
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        Palette palette;
+        std::vector<uint8_t> pixels(64 * 64);
+        for (int n = 1; n <= kFrames; ++n) {
+            std::fill(pixels.begin(), pixels.end(), uint8_t(n));
+            palette.entries[0] = Rgb{uint8_t(n), 0, 0};
+            mailbox.publish(pixels.data(), 64, 64, 64, palette.entries);
+        }
+        done = true;
+    });
+    int last = 0;
+    int taken = 0;
+    int torn = 0;
+    for (;;) {
+        const bool finished = done.load();
+        if (const sdl::Frame* frame = mailbox.takeNewest()) {
+            const uint8_t value = frame->pixels[0];
+            for (uint8_t pixel : frame->pixels) torn += pixel != value;
+            torn += frame->palette[0].red != value;
+            // Values wrap at 256; frames only ever move forward.
+            const int step = (value - last % 256 + 256) % 256;
+            EXPECT_TRUE(taken == 0 || step != 0) << "a frame was taken twice";
+            last += step;
+            ++taken;
+        } else if (finished) {
+            break;
+        }
+    }
+    producer.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(last, kFrames) << "the last frame must arrive";
+    EXPECT_GT(taken, 0);
+}
+
+TEST(FrameConvert, PaletteColoursOpaqueAndBlackOutsideTheRectangle) {
+    sdl::FrameMailbox mailbox(3, 2);
+    Palette palette;
+    palette.entries[0] = Rgb{0x10, 0x20, 0x30};
+    palette.entries[7] = Rgb{0xFF, 0x80, 0x01};
+    const std::vector<uint8_t> pixels = {7, 0, 7, 0, 7, 0};
+    mailbox.publish(pixels.data(), 3, 2, 1, palette.entries);
+    const sdl::Frame* frame = mailbox.takeNewest();
+    ASSERT_NE(frame, nullptr);
+    // A destination pitch wider than a row, as textures often have.
+    std::vector<uint32_t> out(4 * 2, 0xDEADBEEF);
+    sdl::convertFrame(*frame, out.data(), 4 * 4);
+    EXPECT_EQ(out[0], 0xFFFF8001u);
+    EXPECT_EQ(out[1], 0xFF102030u);
+    EXPECT_EQ(out[2], 0xFF000000u);  // column outside the rectangle
+    EXPECT_EQ(out[3], 0xDEADBEEFu);  // padding of the row left alone
+    EXPECT_EQ(out[4], 0xFF000000u);  // row outside the rectangle
+    EXPECT_EQ(out[5], 0xFF000000u);
+    EXPECT_EQ(out[6], 0xFF000000u);
+}
+
+TEST(FrameFit, WholeScaleOnlyWhereItFillsEnough) {
+    struct Case {
+        int width, height;
+        bool whole;
+    };
+    const Case cases[] = {
+        {800, 600, true},    {1024, 768, true},   {1600, 1200, true}, {2560, 1440, true},
+        {3840, 2160, true},  {1920, 1080, false}, {1280, 720, true}, {640, 480, false},
+        {799, 600, false},   {0, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sdl::useIntegerScale(c.width, c.height, 800, 600), c.whole) << c.width << "x" << c.height;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+#include "support/wav_bytes.h"
+
+namespace {
+
+// SDL's disk audio driver plays at the real pace and writes what it plays
+// to a file, so a test can hear the sound without a sound card.
+class SdlSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        output = (dir.path() / "played.raw").string();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    }
+
+    TempDir dir;
+    std::string output;
+};
+
+TEST_F(SdlSoundTest, PlaysTheWholeSoundBeforeReturning) {
+    // 16-bit stereo at 44100 Hz: a format the device takes unconverted.
+    WavSpec spec;
+    spec.channels = 2;
+    spec.sampleRate = 44100;
+    spec.bitsPerSample = 16;
+    const auto samples = countingSamples(4 * 44100 / 5);  // 200 ms
+    writeFileBytes(dir.path() / "closing.wav", wavFile(spec, samples));
+
+    platform::soundPlaySync("closing.wav");
+
+    const auto played = readFileBytes(output);
+    ASSERT_GE(played.size(), samples.size());
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), played.begin()));
+}
+
+TEST_F(SdlSoundTest, MissingOrBrokenFileReturnsWithoutPlaying) {
+    writeFileBytes(dir.path() / "broken.wav", {'R', 'I', 'F', 'F', 0, 0});
+    platform::soundPlaySync("missing.wav");
+    platform::soundPlaySync("broken.wav");
+    platform::soundPlaySync(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(output)) << "no device was opened";
+}
+
+TEST_F(SdlSoundTest, StopEndsALongSound) {
+    const auto samples = countingSamples(8000 * 60);  // a minute at 8000 Hz
+    writeFileBytes(dir.path() / "long.wav", wavFile(WavSpec{}, samples));
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        platform::soundStop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    platform::soundPlaySync("long.wav");
+    const auto took = std::chrono::steady_clock::now() - start;
+    stopper.join();
+    // Far from the minute the sound lasts, however loaded the machine.
+    EXPECT_LT(took, std::chrono::seconds(30));
+}
+
+TEST(SdlSound, NoAudioDeviceReturnsAtOnce) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    writeFileBytes(dir.path() / "closing.wav", wavFile(WavSpec{}, countingSamples(8000 * 60)));
+    const auto start = std::chrono::steady_clock::now();
+    platform::soundPlaySync("closing.wav");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+}  // namespace
