@@ -67,34 +67,32 @@ TEST(FrameMailbox, FramesArriveWholeAndInOrderAcrossThreads) {
         Palette palette;
         std::vector<uint8_t> pixels(64 * 64);
         for (int n = 1; n <= kFrames; ++n) {
+            // The frame's number in its first palette entry, its low byte in every pixel.
             std::fill(pixels.begin(), pixels.end(), uint8_t(n));
-            palette.entries[0] = Rgb{uint8_t(n), 0, 0};
+            palette.entries[0] = Rgb{uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
             mailbox.publish(pixels.data(), 64, 64, 64, palette.entries);
         }
         done = true;
     });
     int last = 0;
-    int taken = 0;
     int torn = 0;
+    int backwards = 0;
     for (;;) {
         const bool finished = done.load();
         if (const sdl::Frame* frame = mailbox.takeNewest()) {
-            const uint8_t value = frame->pixels[0];
-            for (uint8_t pixel : frame->pixels) torn += pixel != value;
-            torn += frame->palette[0].red != value;
-            // Values wrap at 256; frames only ever move forward.
-            const int step = (value - last % 256 + 256) % 256;
-            EXPECT_TRUE(taken == 0 || step != 0) << "a frame was taken twice";
-            last += step;
-            ++taken;
+            const Rgb& tag = frame->palette[0];
+            const int number = tag.red << 16 | tag.green << 8 | tag.blue;
+            for (uint8_t pixel : frame->pixels) torn += pixel != uint8_t(number);
+            backwards += number <= last;
+            last = number;
         } else if (finished) {
             break;
         }
     }
     producer.join();
     EXPECT_EQ(torn, 0);
+    EXPECT_EQ(backwards, 0) << "a frame was taken twice or out of order";
     EXPECT_EQ(last, kFrames) << "the last frame must arrive";
-    EXPECT_GT(taken, 0);
 }
 
 TEST(FrameConvert, PaletteColoursOpaqueAndBlackOutsideTheRectangle) {
