@@ -133,10 +133,17 @@ bool windowCreate(const WindowOptions& options) {
     s_frameEvent.store(firstEvent);
     s_closeEvent.store(firstEvent + 1);
 
-    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
-                         (options.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    state.window.reset(SDL_CreateWindow("brask", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                        flags));
+    SDL_Rect place = {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), kWidth,
+                      kHeight};
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (!options.windowed) {
+        flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Full screen is the window manager's job; on a bare X server there
+        // is none, so the window itself already covers the whole desktop.
+        SDL_Rect desktop;
+        if (SDL_GetDisplayBounds(0, &desktop) == 0) place = desktop;
+    }
+    state.window.reset(SDL_CreateWindow("brask", place.x, place.y, place.w, place.h, flags));
     if (!state.window) {
         state.video.reset();
         return false;
