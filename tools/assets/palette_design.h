@@ -1,0 +1,31 @@
+// The game's 256 colours: black, ramps for the title art, the text red and
+// the five seat colours at 250 to 254.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "canvas.h"
+
+struct Rgb8 {
+    uint8_t red, green, blue;
+};
+using PaletteTable = std::array<Rgb8, 256>;
+
+namespace slots {
+constexpr int kBlack = 0;
+constexpr int kNightFirst = 1, kNightCount = 47;      // sky and floor: black to violet haze
+constexpr int kSeatRampFirst = 48, kSeatRampCount = 32;  // five glow ramps, one per seat colour
+constexpr int kChromeFirst = 208, kChromeCount = 32;  // the lettering's steel
+constexpr int kHazeFirst = 240, kHazeCount = 9;       // violet to pink, above the horizon
+constexpr int kTextRed = 249;
+constexpr int kSeatFirst = 250, kSeatCount = 5;       // 250 is also the arena wall
+constexpr int kWhite = 255;
+}  // namespace slots
+
+// The seat colours, brightest first-class colours of the game.
+Colour seatColour(int seat);  // 0 to 4 for palette entries 250 to 254
+PaletteTable designPalette();
+// The nearest palette entry to each pixel (colours clipped to 0..1).
+std::array<int, 3> toBytes(Colour c);
+int nearestEntry(const PaletteTable& palette, Colour c);
