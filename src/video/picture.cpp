@@ -2,6 +2,7 @@
 // nearest-pixel stretched copy that puts the title picture on the screen.
 #include "video/picture.h"
 
+#include <cstring>
 #include <new>
 
 #include "platform/platform.h"
@@ -81,9 +82,16 @@ void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer,
     const int64_t stepQ = step / den, stepR = step % den;
     const int64_t num0 = (2 * (x0 - dest.left) + 1) * srcW;
     const int64_t q0 = source.left + num0 / den, r0 = num0 % den;
+    const uint8_t* previousSource = nullptr;
+    const uint8_t* previousOut = nullptr;
     for (int64_t y = y0; y < y1; ++y) {
         const uint8_t* row = picture.pixels + sampleOf(y, dest.top, dstH, source.top, srcH) * picture.pitch;
         uint8_t* out = buffer + y * pitch;
+        // Enlarged, most screen rows repeat the one above: copy it whole.
+        if (row == previousSource) {
+            std::memcpy(out + x0, previousOut + x0, size_t(x1 - x0));
+            continue;
+        }
         int64_t q = q0, r = r0;
         for (int64_t x = x0; x < x1; ++x) {
             out[x] = row[q];
@@ -94,5 +102,7 @@ void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer,
                 ++q;
             }
         }
+        previousSource = row;
+        previousOut = out;
     }
 }
