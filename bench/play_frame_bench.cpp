@@ -1,0 +1,109 @@
+// The cost of one frame of the running game on the headless platform: a
+// play frame with ten computer-steered seats, and a main-menu frame with the
+// rippling title. The headless present (a copy of the frame) is included.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "app/frame_thread.h"
+#include "app/play_control.h"
+#include "effects/explosion.h"
+#include "effects/ripples.h"
+#include "game/player.h"
+#include "game/random.h"
+#include "game/roster.h"
+#include "game/round.h"
+#include "input/keyboard.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "screens/main_menu.h"
+#include "video/display.h"
+#include "video/picture.h"
+
+namespace {
+
+struct Game {
+    Game() {
+        headless::reset();
+        g_keyboard = new Keyboard;
+        g_keyboard->setUp();
+        g_display = new Display;
+        g_display->setUp(800, 600, 1);
+        g_pacingEvent = platform::eventCreate();
+        createRoster();
+        g_random.seed(1);
+        g_running.store(1);
+    }
+    ~Game() {
+        for (Explosion*& e : g_explosions) {
+            delete e;
+            e = nullptr;
+        }
+        for (Player*& p : g_players) {
+            delete p;
+            p = nullptr;
+        }
+        platform::eventDestroy(g_pacingEvent);
+        g_pacingEvent = nullptr;
+        g_playEnabled.store(0);
+        g_screen = 0;
+        delete g_display;
+        g_display = nullptr;
+        delete g_keyboard;
+        g_keyboard = nullptr;
+    }
+};
+
+// A round of computers alone ends after one step; a human who never moves
+// keeps it going, so the frames measured are ordinary play frames.
+void startComputerRound() {
+    for (Player* p : g_players) {
+        p->active = 1;
+        p->human = 0;
+    }
+    startRound();
+    humansAlive = 1;
+}
+
+void BM_PlayFrameTenComputerSeats(benchmark::State& state) {
+    Game game;
+    FrameState frame;
+    startComputerRound();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (aliveCount <= 1) {
+            state.PauseTiming();
+            startComputerRound();
+            state.ResumeTiming();
+        }
+        runFrame(frame);
+        ++frames;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_PlayFrameTenComputerSeats);
+
+void BM_MenuFrameWithRipples(benchmark::State& state) {
+    Game game;
+    std::vector<uint8_t> target(Ripples::kWidth * Ripples::kHeight);
+    std::vector<uint8_t> source(target.size());
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7 / 320);
+    Picture picture("", *g_display->palette);
+    picture.width = Ripples::kWidth;
+    picture.height = Ripples::kHeight;
+    picture.pitch = Ripples::kWidth;
+    picture.pixels = target.data();
+    Ripples* ripples = new Ripples(target.data(), source.data());
+    g_titlePicture = &picture;
+    g_ripples = ripples;
+    showMainMenu();
+    FrameState frame;
+    for (auto _ : state) runFrame(frame);
+    g_ripples = nullptr;
+    g_titlePicture = nullptr;
+    picture.pixels = nullptr;
+    delete ripples;
+}
+BENCHMARK(BM_MenuFrameWithRipples);
+
+}  // namespace

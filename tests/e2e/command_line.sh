@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The game's command line: --help says both ways to start, anything unknown
+# is refused with the usage on standard error and status 2.
+set -u
+brask=$1
+fail() { echo "FAIL: $*"; exit 1; }
+
+help=$("$brask" --help) || fail "--help ended with status $?"
+grep -q -- "--window" <<<"$help" || fail "--help does not name --window"
+grep -qi "full screen" <<<"$help" || fail "--help does not name full screen"
+
+err=$("$brask" --bogus 2>&1 >/dev/null)
+status=$?
+[ "$status" -eq 2 ] || fail "an unknown argument ended with status $status, not 2"
+grep -q -- "--bogus" <<<"$err" || fail "the refusal does not name the argument"
+grep -q "usage" <<<"$err" || fail "no usage on standard error"
+echo "PASS"

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Plays the real game under a virtual X server: starts it in its data folder
+# as the README does, plays one round with synthetic keys, leaves the
+# statistics and the menu, and checks that the game ends with status 0.
+#
+#   play_round.sh BRASK DATA_DIR [SHOT_DIR]
+#
+# With SHOT_DIR, screenshots of the menu, the round and the statistics are
+# kept there. Exits 77 (skipped) when Xvfb or xdotool is missing.
+set -u
+
+brask=$(realpath "$1")
+data=$2
+shots=${3:-}
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is not installed (needs the xvfb and xdotool packages)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb=
+game=
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to fd 5.
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+shot() {
+  [ -n "$shots" ] || return 0
+  mkdir -p "$shots"
+  if command -v import >/dev/null 2>&1; then
+    import -window root "$shots/$1.png"
+  else
+    xwd -root -silent >"$shots/$1.xwd" 2>/dev/null || true
+  fi
+}
+
+# The game reads the keyboard once per refresh: hold each key for a while.
+press() {
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keyup "$1"
+}
+
+(cd "$data" && exec "$brask") >"$work/game.out" 2>&1 &
+game=$!
+
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --pid "$game" 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  echo "FAIL: no game window appeared"; cat "$work/game.out"; exit 1
+fi
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 1
+shot menu
+
+press space
+# One second of names and wall. Then, in one poll, seat 2 (cursor keys) turns
+# up into the top wall and explodes there while seat 1 (left Ctrl / left
+# Alt) turns down; a little later seat 1 turns right and runs on alone until
+# the countdown ends the round with seat 1 as the survivor.
+sleep 1.3
+xdotool keydown Right Alt_L
+sleep 0.1
+xdotool keyup Right Alt_L
+sleep 0.15
+shot round-1
+sleep 0.1
+shot round-2
+sleep 0.1
+shot round-3
+sleep 0.8
+press Control_L
+sleep 5
+shot statistics
+
+press space
+sleep 0.5
+press Escape
+sleep 0.3
+press Escape 2>/dev/null
+
+# The closing sound plays to its end before the game exits.
+status=
+for _ in $(seq 300); do
+  if ! kill -0 "$game" 2>/dev/null; then
+    wait "$game"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$status" ]; then
+  echo "FAIL: the game did not end within 30 s of ESC"; cat "$work/game.out"; exit 1
+fi
+game=
+if [ "$status" -ne 0 ]; then
+  echo "FAIL: the game ended with status $status"; cat "$work/game.out"; exit 1
+fi
+echo "PASS: a round played, statistics shown, game ended with status 0"
