@@ -156,7 +156,11 @@ bool windowCreate(const WindowOptions& options) {
 
 WindowEvent windowNextEvent() {
     if (s_closeRequested.exchange(false)) return WindowEvent::closeRequested;
-    if (!sdl::windowExists()) return WindowEvent::none;
+    if (!sdl::windowExists()) {
+        // Still a wait, so a caller's loop never spins.
+        SDL_Delay(kWaitMilliseconds);
+        return WindowEvent::none;
+    }
     sdl::screenShowNewest();
     SDL_Event event;
     int got = SDL_WaitEventTimeout(&event, kWaitMilliseconds);
