@@ -149,6 +149,8 @@ bool windowCreate(const WindowOptions& options) {
         return false;
     }
     state.windowId = SDL_GetWindowID(state.window.get());
+    // Keys are read as positions only; no input method may swallow them.
+    SDL_StopTextInput();
     s_frameWakePending.store(false);
     s_exists.store(true, std::memory_order_release);
     return true;
