@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_thread.h"
 #include "game/record_image.h"
-#include "game/round.h"
 #include "game/save_game.h"
 #include "screens/main_menu.h"
 #include "screens/player_setup.h"
@@ -333,17 +331,15 @@ TEST_F(SetupScreenTest, ForeignSaveIsShownAndPlayedSafely) {
     // A whole round with them: every key but ESC and PAUSE goes down now and
     // then, so the round's key handler meets the foreign keys too.
     press({key::escape});
-    startRound();
-    FrameState state;
-    int frames = 0;
-    for (; frames < 5000 && handler() != &statisticsKeys; ++frames) {
-        if (frames % 50 == 10) {
+    startRoundFromMenu();
+    for (int n = 0; n < 5000 && handler() != &statisticsKeys; ++n) {
+        if (n % 50 == 10) {
             for (int code = 0; code < 256; ++code)
                 if (code != key::escape && code != key::pause) headless::keyDown(code);
-        } else if (frames % 50 == 11) {
+        } else if (n % 50 == 11) {
             headless::releaseAllKeys();
         }
-        runFrame(state);
+        frame();
     }
     EXPECT_EQ(handler(), &statisticsKeys);
     EXPECT_EQ(seat(0).games, 1);

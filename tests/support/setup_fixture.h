@@ -1,6 +1,6 @@
-// The setup screens over the headless devices: a fresh roster, the start-up
-// speed and wait states, keys sent through real keyboard polls, and a check
-// of what the last present showed against a line drawn by the display itself.
+// The setup screens in a headless game: keys sent through real keyboard
+// polls, and a check of what the last present showed against a line drawn by
+// the display itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,36 +16,11 @@
 #include "game/roster.h"
 #include "platform/platform.h"
 #include "screens/player_setup.h"
-#include "support/device_fixture.h"
+#include "support/game_fixture.h"
 
-class SetupFixture : public DeviceFixture {
+class SetupFixture : public GameFixture {
 protected:
-    void SetUp() override {
-        DeviceFixture::SetUp();
-        if (HasFatalFailure()) return;
-        createRoster();
-        resetKeyReservations();
-        g_speed = 2;
-        g_waitStates = 0;
-        g_screen = 1;
-        g_playEnabled.store(0);
-        g_keyboard->install(nullptr);
-        if (g_pacingEvent == nullptr) {
-            g_pacingEvent = platform::eventCreate();
-            ownsPacingEvent_ = true;
-        }
-    }
-
-    void TearDown() override {
-        if (ownsPacingEvent_) {
-            platform::eventDestroy(g_pacingEvent);
-            g_pacingEvent = nullptr;
-        }
-        DeviceFixture::TearDown();
-    }
-
     Player& seat(int index) { return *g_players[index]; }
-    KeyHandler handler() const { return g_keyboard->keyHandler.load(); }
 
     // One poll in which all these keys go down together, then one in which
     // they come up again, so the next press of any of them is new.
@@ -113,13 +88,9 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    uint8_t& pixel(int32_t x, int32_t y) { return g_display->backBuffer[static_cast<size_t>(y) * g_display->pitch + x]; }
     uint8_t shownPixel(int32_t x, int32_t y) {
         return headless::lastFrame()[static_cast<size_t>(y) * headless::frameWidth() + x];
     }
-
-private:
-    bool ownsPacingEvent_ = false;
 };
 
 // Scan codes the tests press that the game itself has no name for.
