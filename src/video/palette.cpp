@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -28,7 +29,8 @@ void fillDefault(Palette& palette) {
 }  // namespace
 
 Palette* loadPalette(const char* fileName) {
-    Palette* palette = new Palette;
+    Palette* palette = new (std::nothrow) Palette;
+    if (palette == nullptr) return nullptr;
     fillDefault(*palette);
     if (fileName == nullptr) return palette;
     std::FILE* file = std::fopen(fileName, "rb");

@@ -16,8 +16,9 @@ struct Palette {
 
 // Builds a palette from fileName's colour table, byte for byte as the game
 // always has (raw bytes from offset 54, the first n entries swapped to RGB),
-// over the built-in default palette. fileName may be nullptr. Never fails: a
-// missing or short file gives the default palette.
+// over the built-in default palette. fileName may be nullptr. A missing file,
+// or one shorter than its headers, gives the default palette; nullptr only
+// when there is no memory for it.
 Palette* loadPalette(const char* fileName);
 
 // The entry nearest to the colour (squared distance; lowest index on ties).

@@ -144,7 +144,7 @@ Colour floorAt(const Camera& cam, float x, float y) {
     const float fz = std::fabs(z - std::round(z)) * cam.focal * cam.eye / (z * z);
     const float crowdX = std::clamp((cam.focal / z - 2.5f) / 8.0f, 0.0f, 1.0f);
     const float crowdZ = std::clamp((cam.focal * cam.eye / (z * z) - 2.5f) / 8.0f, 0.0f, 1.0f);
-    const float line = std::max(gridLine(fx, 0.7f) * crowdX, gridLine(fz, 0.7f) * crowdZ);
+    const float line = std::max(gridLine(fx, 1.0f) * crowdX, gridLine(fz, 1.0f) * crowdZ);
     const Colour gridColour{0.10f, 0.30f, 0.62f};
     return c + gridColour * (line * (0.25f + 0.75f * std::exp(-z / 7.0f)));
 }
