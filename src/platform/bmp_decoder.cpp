@@ -39,21 +39,24 @@ struct Header {
 // small direct-mapped cache: true-colour pictures repeat their colours.
 class ColourMatcher {
 public:
-    explicit ColourMatcher(const Rgb palette[256]) : palette_(palette), cache_(kSlots, 0) {}
+    explicit ColourMatcher(const Rgb palette[256]) : palette_(palette), cache_(kSlots) {}
 
     uint8_t match(uint8_t r, uint8_t g, uint8_t b) {
         const uint32_t key = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-        uint32_t& slot = cache_[(key * 2654435761u) >> (32 - kSlotBits)];
-        if ((slot & kValid) != 0 && (slot >> 8 & 0xFFFFFF) == key) return uint8_t(slot & 0xFF);
-        const uint8_t index = search(r, g, b);
-        slot = kValid | key << 8 | index;
-        return index;
+        Slot& slot = cache_[(key * 2654435761u) >> (32 - kSlotBits)];
+        if (slot.used && slot.key == key) return slot.index;
+        slot = {key, search(r, g, b), true};
+        return slot.index;
     }
 
 private:
     static constexpr int kSlotBits = 14;
     static constexpr size_t kSlots = size_t(1) << kSlotBits;
-    static constexpr uint32_t kValid = 0x80000000u;  // bit above the 24-bit key
+    struct Slot {
+        uint32_t key = 0;
+        uint8_t index = 0;
+        bool used = false;
+    };
 
     uint8_t search(uint8_t r, uint8_t g, uint8_t b) const {
         int best = 0;
@@ -73,7 +76,7 @@ private:
     }
 
     const Rgb* palette_;
-    std::vector<uint32_t> cache_;
+    std::vector<Slot> cache_;
 };
 
 bool parseHeader(const uint8_t* bytes, size_t size, Header& h) {

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "support/bmp_file.h"
+#include "video/palette.h"
 
 namespace {
 
@@ -165,6 +166,38 @@ TEST(DecodeBmp, OtherColoursGoToTheNearestEntry) {
     Image8 image = platform::imageDecodeBmp(file.data(), file.size(), palette.entries);
     ASSERT_NE(image.pixels, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(image.pixels, image.pixels + 4), bytesOf({1, 5, 4, 0}));
+    platform::imageFree(image);
+}
+
+// Thousands of colours, so that the decoder's colour cache has to replace
+// entries: every pixel must still be the nearest entry of the palette.
+TEST(DecodeBmp, ManyColoursAllMatchTheNearestEntry) {
+    Palette reference{};
+    Rgb palette[256];
+    for (int i = 0; i < 256; ++i) {
+        palette[i] = {uint8_t(i * 37), uint8_t(i * 91 + 7), uint8_t(i * 53 + 11)};
+        reference.entries[i] = {palette[i].red, palette[i].green, palette[i].blue, 0};
+    }
+    BmpSpec s;
+    s.width = 256;
+    s.height = 64;
+    s.bitCount = 24;
+    for (int row = 0; row < 64; ++row)
+        for (int x = 0; x < 256; ++x) {
+            s.pixelData.push_back(uint8_t(x * row));  // blue
+            s.pixelData.push_back(uint8_t(row * 4));  // green
+            s.pixelData.push_back(uint8_t(x));        // red
+        }
+    const std::vector<uint8_t> file = buildBmp(s);
+    Image8 image = platform::imageDecodeBmp(file.data(), file.size(), palette);
+    ASSERT_NE(image.pixels, nullptr);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int row = 63 - y;
+            ASSERT_EQ(image.pixels[y * 256 + x],
+                      nearestPaletteIndex(reference, uint8_t(x), uint8_t(row * 4), uint8_t(x * row)))
+                << x << "," << y;
+        }
     platform::imageFree(image);
 }
 
