@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Saves a seat in the real game and loads it back after a restart, under a
+# virtual X server: setup screen, seat 3's dialog, a new name, two new keys
+# and a new colour, save game 1 with left Ctrl + F1, quit; start again, load
+# with left Shift + F1. The setup screen must then look exactly as it did
+# before the quit.
+#
+#   save_load.sh BRASK DATA_DIR [SHOT_DIR]
+#
+# The game runs in a scratch folder holding copies of the data files, so no
+# save game is left behind. Exits 77 (skipped) when Xvfb, xdotool or
+# ImageMagick is missing.
+set -u
+
+brask=$(realpath "$1")
+data=$(realpath "$2")
+shots=${3:-}
+
+for tool in Xvfb xdotool import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is not installed (needs the xvfb, xdotool and imagemagick packages)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb=
+game=
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir "$work/game"
+cp "$data"/* "$work/game/"
+
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+pixels() { convert "$1" rgb:- | cksum; }
+# A screenshot once the screen has stopped changing (a busy machine may be a
+# few frames late with a redraw).
+shot() {
+  local previous= current=
+  import -window root "$work/$1.png"
+  current=$(pixels "$work/$1.png")
+  for _ in $(seq 25); do
+    [ "$current" = "$previous" ] && break
+    previous=$current
+    sleep 0.2
+    import -window root "$work/$1.png"
+    current=$(pixels "$work/$1.png")
+  done
+  if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    cp "$work/$1.png" "$shots/$1.png"
+  fi
+}
+same_picture() {
+  [ "$(pixels "$work/$1.png")" = "$(pixels "$work/$2.png")" ]
+}
+
+# The game reads the keyboard once per refresh: hold each key for a while.
+press() {
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keyup "$1"
+  sleep 0.15
+}
+# A modifier only counts when it goes down in the same poll as the function
+# key: one key sequence, no delay between its keys.
+chord() {
+  xdotool keydown --delay 0 "$1+$2"
+  sleep 0.1
+  xdotool keyup --delay 0 "$2+$1"
+  sleep 0.4
+}
+
+start_game() {
+  (cd "$work/game" && exec "$brask") >>"$work/game.out" 2>&1 &
+  game=$!
+  local window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --pid "$game" 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "FAIL: no game window appeared"; cat "$work/game.out"; exit 1
+  fi
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  sleep 1
+}
+
+quit_game() {
+  press Escape
+  local status=
+  for _ in $(seq 300); do
+    if ! kill -0 "$game" 2>/dev/null; then
+      wait "$game"
+      status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  if [ "$status" != 0 ]; then
+    echo "FAIL: the game did not end with status 0 (status '${status}')"; cat "$work/game.out"; exit 1
+  fi
+  game=
+}
+
+start_game
+press Return
+sleep 0.5
+shot setup-fresh
+press F3
+sleep 0.3
+press F3
+for _ in 1 2 3 4 5 6 7 8; do press BackSpace; done
+for key in z e d 7; do press "$key"; done
+press Return
+press F4
+press k
+press F5
+press l
+press F6
+press F6
+sleep 0.3
+shot dialog-edited
+press Return
+sleep 0.5
+shot setup-edited
+chord Control_L F1
+for _ in $(seq 20); do
+  [ -f "$work/game/save1.dat" ] && break
+  sleep 0.1
+done
+if [ "$(stat -c %s "$work/game/save1.dat" 2>/dev/null)" != 1480 ]; then
+  echo "FAIL: left Ctrl + F1 wrote no 1480-byte save1.dat"; ls -l "$work/game"; exit 1
+fi
+press Escape
+sleep 0.3
+quit_game
+
+start_game
+press Return
+sleep 0.5
+shot setup-restarted
+chord Shift_L F1
+sleep 0.3
+shot setup-loaded
+press F3
+sleep 0.3
+shot dialog-loaded
+press Escape
+sleep 0.3
+press Escape
+sleep 0.3
+quit_game
+
+if same_picture setup-edited setup-fresh; then
+  echo "FAIL: the edits did not show on the setup screen"; exit 1
+fi
+if ! same_picture setup-restarted setup-fresh; then
+  echo "FAIL: the restarted game did not start from the default seats"; exit 1
+fi
+if ! same_picture setup-loaded setup-edited; then
+  echo "FAIL: after the load the setup screen differs from the one that was saved"; exit 1
+fi
+if ! same_picture dialog-loaded dialog-edited; then
+  echo "FAIL: after the load seat 3's dialog (name, keys, colour) differs from the one that was saved"; exit 1
+fi
+echo "PASS: seat 3 saved with left Ctrl + F1 and loaded back after a restart with left Shift + F1"
