@@ -161,7 +161,8 @@ void imageFree(Image8& image);
 // Replaces fileName with size bytes, never leaving a half-written file: the
 // bytes go to a temporary file in the same folder, are flushed, and are
 // renamed over fileName only when every write succeeded. A new file gets the
-// permission bits 0600. false (and the old file untouched) on any failure.
+// permission bits 0600; a replaced one keeps its own. false (and the old file
+// untouched, no temporary file left) on any failure.
 bool fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t size);
 
 }  // namespace platform

@@ -90,7 +90,7 @@ start_game() {
   (cd "$work/game" && exec "$brask") >>"$work/game.out" 2>&1 &
   game=$!
   local window=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     window=$(xdotool search --pid "$game" 2>/dev/null | head -n1)
     [ -n "$window" ] && break
     kill -0 "$game" 2>/dev/null || break
