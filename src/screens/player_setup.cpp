@@ -27,13 +27,17 @@ constexpr size_t kMaxTypedName = 11;
 
 Player& editedSeat() { return *g_players[g_editSeat]; }
 
-// Length of a name within its field: a name from a foreign save file may
-// have no terminator where it should.
-size_t nameLength(const char* name) { return strnlen(name, kNameField); }
+// Length of a name, never looking past limit bytes: a name field need not
+// hold a terminator.
+size_t boundedLength(const char* name, size_t limit) {
+    const void* end = std::memchr(name, '\0', limit);
+    return end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - name) : limit;
+}
+size_t nameLength(const char* name) { return boundedLength(name, kNameField); }
 
 // Copies a name between two 20-byte fields, always leaving a terminated one.
 void copyName(char* target, const char* source) {
-    const size_t length = strnlen(source, kNameField - 1);
+    const size_t length = boundedLength(source, kNameField - 1);
     std::memcpy(target, source, length);
     target[length] = '\0';
 }
