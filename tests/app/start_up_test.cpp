@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/game_main.h"
 #include "app/play_control.h"
 #include "app/window_events.h"
 #include "effects/explosion.h"
@@ -188,4 +189,45 @@ TEST_F(StartUpTest, FocusEventsReachTheGameThroughTheMessageLoop) {
     headless::injectWindowEvent(platform::WindowEvent::closeRequested);
     runMessageLoop();
     EXPECT_FALSE(headless::highPriority());
+}
+
+TEST_F(StartUpTest, TheExitStatusTellsHowTheRunEnded) {
+    using Args = std::vector<std::string>;
+    auto run = [](Args args) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        return runGame(static_cast<int>(argv.size()), argv.data());
+    };
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"brask", "--bogus"}), 2);
+    const std::string refusal = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(refusal.find("--bogus"), std::string::npos);
+    EXPECT_NE(refusal.find("--window"), std::string::npos);
+
+    platform::windowDestroy();
+    headless::failWindowCreate(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"brask"}), 1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("window"), std::string::npos);
+    headless::failWindowCreate(false);
+
+    // A device that cannot be set up is no success: its text and code.
+    headless::failKeyboardStep(platform::KeyboardStep::acquire, -42);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"brask", "--window"}), 1);
+    const std::string failure = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(failure.find("Could not acquire Keyboard"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("-42"), std::string::npos) << failure;
+    EXPECT_TRUE(headless::windowOptions().windowed);
+    EXPECT_FALSE(headless::windowExists());
+    EXPECT_EQ(headless::soundCalls(), kClosingSound);
+    headless::failKeyboardStep(platform::KeyboardStep::acquire, platform::kOk);
+
+    TearDown();
+    SetUp();
+    platform::windowDestroy();
+    headless::injectWindowEvent(platform::WindowEvent::closeRequested);
+    EXPECT_EQ(run({"brask"}), 0);
+    EXPECT_FALSE(headless::windowOptions().windowed);
 }

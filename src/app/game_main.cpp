@@ -1,0 +1,48 @@
+#include "app/game_main.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/start_up.h"
+#include "app/window_events.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: brask [--window]\n"
+    "  (no option)  play full screen\n"
+    "  --window     play in a resizable window\n"
+    "  --help       show this text\n"
+    "Run it in the folder that holds the game's data files.\n";
+
+}  // namespace
+
+int runGame(int argc, char** argv) {
+    platform::WindowOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0) {
+            options.windowed = true;
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "brask: unknown argument '%s'\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
+
+    if (!platform::windowCreate(options)) {
+        std::fputs("brask: could not open the game window\n", stderr);
+        return 1;
+    }
+    const bool started = startUp();
+    // A failed start-up has requested the close itself; the loop takes the
+    // ordinary road out, which releases whatever was made.
+    runMessageLoop();
+    if (!started) {
+        std::fprintf(stderr, "brask: %s (result %d)\n", g_failureText, static_cast<int>(g_failureCode));
+        return 1;
+    }
+    return 0;
+}
