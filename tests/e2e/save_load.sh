@@ -26,8 +26,17 @@ done
 work=$(mktemp -d)
 xvfb=
 game=
+# A game left running after a failure is stopped before its X server goes,
+# and killed outright if it does not end by itself.
 cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
+  if [ -n "$game" ]; then
+    kill "$game" 2>/dev/null
+    for _ in $(seq 50); do
+      kill -0 "$game" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$game" 2>/dev/null
+  fi
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
