@@ -82,7 +82,7 @@ same_picture() {
 # The game reads the keyboard once per refresh: hold each key for a while.
 press() {
   xdotool keydown "$1"
-  sleep 0.1
+  sleep 0.15
   xdotool keyup "$1"
   sleep 0.15
 }
@@ -90,7 +90,7 @@ press() {
 # key: one key sequence, no delay between its keys.
 chord() {
   xdotool keydown --delay 0 "$1+$2"
-  sleep 0.1
+  sleep 0.15
   xdotool keyup --delay 0 "$2+$1"
   sleep 0.4
 }
@@ -112,9 +112,18 @@ start_game() {
   sleep 1
 }
 
+# ESC until the game ends: on a busy machine a press can fall between two
+# polls and be lost, leaving the game a screen short of the menu.
 quit_game() {
-  press Escape
   local status=
+  for _ in $(seq 6); do
+    press Escape
+    for _ in $(seq 20); do
+      kill -0 "$game" 2>/dev/null || break 2
+      sleep 0.1
+    done
+  done
+  # The closing sound plays to its end before the game exits.
   for _ in $(seq 300); do
     if ! kill -0 "$game" 2>/dev/null; then
       wait "$game"
@@ -158,8 +167,6 @@ done
 if [ "$(stat -c %s "$work/game/save1.dat" 2>/dev/null)" != 1480 ]; then
   echo "FAIL: left Ctrl + F1 wrote no 1480-byte save1.dat"; ls -l "$work/game"; exit 1
 fi
-press Escape
-sleep 0.3
 quit_game
 
 start_game
@@ -172,10 +179,6 @@ shot setup-loaded
 press F3
 sleep 0.3
 shot dialog-loaded
-press Escape
-sleep 0.3
-press Escape
-sleep 0.3
 quit_game
 
 if same_picture setup-edited setup-fresh; then
