@@ -1,10 +1,34 @@
-if(BRASK_ASAN AND BRASK_TSAN)
-  message(FATAL_ERROR "BRASK_ASAN and BRASK_TSAN cannot be combined")
+# Sanitizer builds. Each one instruments every target of the build, so the
+# whole test suite runs under it:
+#   BRASK_ASAN  AddressSanitizer (LeakSanitizer included) and
+#               UndefinedBehaviorSanitizer; the first report ends the program.
+#   BRASK_TSAN  ThreadSanitizer.
+#   BRASK_FUZZ  clang only: libFuzzer coverage plus ASan and UBSan on every
+#               target, and the fuzz targets under fuzz/.
+# Runtime options (stack traces, halting on the first report) are built into
+# the programs (tests/support/sanitizer_options.cpp, fuzz/), so a plain ctest
+# or fuzz run needs no environment.
+
+if(BRASK_TSAN AND (BRASK_ASAN OR BRASK_FUZZ))
+  message(FATAL_ERROR "BRASK_TSAN cannot be combined with BRASK_ASAN or BRASK_FUZZ")
 endif()
-if(BRASK_ASAN)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+
+set(BRASK_SANITIZER_FLAGS -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+if(BRASK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BRASK_FUZZ needs clang with libFuzzer: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  # Libraries get the coverage hooks only; the fuzz executables link the
+  # fuzzer's own main through BRASK_FUZZ_LINK_OPTIONS.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined ${BRASK_SANITIZER_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+  set(BRASK_FUZZ_LINK_OPTIONS -fsanitize=fuzzer,address,undefined)
+elseif(BRASK_ASAN)
+  add_compile_options(-fsanitize=address,undefined ${BRASK_SANITIZER_FLAGS})
   add_link_options(-fsanitize=address,undefined)
 endif()
+
 if(BRASK_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

@@ -36,7 +36,6 @@ Picture::~Picture() {
 bool Picture::resize(int32_t newWidth, int32_t newHeight) {
     if (pixels == nullptr || newWidth <= 0 || newHeight <= 0) return false;
     // The decoder's allocator, so that imageFree releases either.
-    platform::Image8 resized;
     const int64_t count = int64_t(newWidth) * newHeight;
     uint8_t* out = new (std::nothrow) uint8_t[size_t(count)];
     if (out == nullptr) return false;

@@ -15,6 +15,10 @@ inline void useTestDrivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The software renderer draws into memory the test can read back.
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    // No GL context behind the window surface either: the GL libraries the
+    // offscreen driver would load for it leak on unload and fail the leak
+    // check of the sanitizer build.
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
 }
 
 class SdlWindowTest : public ::testing::Test {

@@ -1,0 +1,257 @@
+// Writes the seed corpora of the fuzz targets, all made by the game's own
+// code: save games written by saveGame (a fresh roster, and one after rounds
+// of computer seats), a frame the headless screen saved as a BMP, small BMP
+// and WAV files of every kind the readers accept, and the data files the
+// build generated (title picture, palette, closing sound) where they exist.
+//
+//   brask_fuzz_seeds OUTPUT_FOLDER [DATA_FOLDER]
+//
+// OUTPUT_FOLDER gets palette/, bmp/, save/ and wav/.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/frame_thread.h"
+#include "app/play_control.h"
+#include "effects/explosion.h"
+#include "game/player.h"
+#include "game/random.h"
+#include "game/roster.h"
+#include "game/round.h"
+#include "game/save_game.h"
+#include "input/keyboard.h"
+#include "platform/headless/headless.h"
+#include "screens/main_menu.h"
+#include "screens/player_setup.h"
+#include "screens/setup_screen.h"
+#include "support/bmp_file.h"
+#include "support/temp_dir.h"
+#include "support/wav_bytes.h"
+#include "video/display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool g_failed = false;
+
+void put(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    writeFileBytes(file, bytes);
+    std::error_code error;
+    if (fs::file_size(file, error) != bytes.size() || error) {
+        std::fprintf(stderr, "brask_fuzz_seeds: could not write %s\n", file.c_str());
+        g_failed = true;
+    }
+}
+
+void copyIfThere(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    if (fs::is_regular_file(from, error)) fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+}
+
+// A colour table of n entries that differ from one another.
+std::vector<BmpColour> colours(int n) {
+    std::vector<BmpColour> table;
+    for (int i = 0; i < n; ++i)
+        table.push_back({static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 11)});
+    return table;
+}
+
+// Rows padded to four bytes; bits per pixel 1, 4, 8, 24 or 32.
+std::vector<uint8_t> pixelRows(int32_t width, int32_t height, int bits) {
+    const size_t rowBytes = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    std::vector<uint8_t> data(rowBytes * static_cast<size_t>(height));
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 29 + 7);
+    return data;
+}
+
+void writePictureSeeds(const fs::path& folder) {
+    struct Kind {
+        const char* name;
+        uint16_t bits;
+        uint32_t compression;
+        int tableSize;
+    };
+    const Kind plain[] = {
+        {"mono.bmp", 1, 0, 2}, {"nibbles.bmp", 4, 0, 16}, {"indexed.bmp", 8, 0, 256},
+        {"truecolour.bmp", 24, 0, 0}, {"truecolour32.bmp", 32, 0, 0},
+    };
+    for (const Kind& kind : plain) {
+        BmpSpec spec;
+        spec.width = 13;
+        spec.height = 7;
+        spec.bitCount = kind.bits;
+        spec.colours = colours(kind.tableSize);
+        spec.pixelData = pixelRows(spec.width, spec.height, kind.bits);
+        put(folder / kind.name, buildBmp(spec));
+    }
+
+    // Run-length files: runs, a literal run, a delta, line ends, the end.
+    BmpSpec rle8;
+    rle8.width = 16;
+    rle8.height = 4;
+    rle8.bitCount = 8;
+    rle8.compression = 1;
+    rle8.colours = colours(256);
+    rle8.pixelData = {5, 1, 0, 3, 9, 8, 7, 0, 8, 2, 0, 0, 0, 2, 3, 1, 4, 200, 0, 0, 16, 33, 0, 1};
+    put(folder / "runs8.bmp", buildBmp(rle8));
+
+    BmpSpec rle4 = rle8;
+    rle4.bitCount = 4;
+    rle4.compression = 2;
+    rle4.colours = colours(16);
+    rle4.pixelData = {6, 0x12, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, 0, 2, 1, 1, 9, 0xAB, 0, 0, 16, 0xCD, 0, 1};
+    put(folder / "runs4.bmp", buildBmp(rle4));
+
+    BmpSpec topDown;
+    topDown.width = 5;
+    topDown.height = -3;
+    topDown.colours = colours(4);
+    topDown.colorsUsed = 4;
+    topDown.pixelData = pixelRows(5, 3, 8);
+    put(folder / "topdown.bmp", buildBmp(topDown));
+
+    BmpSpec core;
+    core.width = 6;
+    core.height = 2;
+    core.infoSize = 12;
+    core.colours = colours(256);
+    core.pixelData = pixelRows(6, 2, 8);
+    put(folder / "core.bmp", buildBmp(core));
+
+    BmpSpec fields;
+    fields.width = 4;
+    fields.height = 2;
+    fields.bitCount = 16;
+    fields.compression = 3;
+    fields.masks = {0xF800, 0x07E0, 0x001F};
+    fields.pixelData = pixelRows(4, 2, 16);
+    put(folder / "fields16.bmp", buildBmp(fields));
+}
+
+void writeSoundSeeds(const fs::path& folder) {
+    WavSpec mono;
+    put(folder / "mono8.wav", wavFile(mono, countingSamples(64)));
+    WavSpec stereo;
+    stereo.channels = 2;
+    stereo.bitsPerSample = 16;
+    stereo.sampleRate = 22050;
+    put(folder / "stereo16.wav", wavFile(stereo, countingSamples(128)));
+    // A chunk the reader must step over before the sound.
+    std::vector<uint8_t> chunks;
+    appendChunk(chunks, "LIST", {'I', 'N', 'F', 'O', 1, 2, 3});
+    appendChunk(chunks, "fmt ", fmtChunkBody(mono));
+    appendChunk(chunks, "data", countingSamples(33));
+    put(folder / "listed.wav", riffFile(chunks));
+}
+
+// The devices on the headless platform, a fresh roster and the main menu.
+void startGame() {
+    headless::reset();
+    g_keyboard = new Keyboard;
+    g_keyboard->setUp();
+    g_display = new Display;
+    g_display->setUp(800, 600, 1);
+    g_pacingEvent = platform::eventCreate();
+    createRoster();
+    resetKeyReservations();
+    g_random.seed(20261220);
+    showMainMenu();
+}
+
+void stopGame() {
+    headless::setKeyScript(nullptr);
+    for (Explosion*& explosion : g_explosions) {
+        delete explosion;
+        explosion = nullptr;
+    }
+    for (Player*& player : g_players) {
+        delete player;
+        player = nullptr;
+    }
+    platform::eventDestroy(g_pacingEvent);
+    g_pacingEvent = nullptr;
+    delete g_display;
+    g_display = nullptr;
+    delete g_keyboard;
+    g_keyboard = nullptr;
+    headless::reset();
+}
+
+// Save games: the fresh roster; then rounds of eight computer seats with
+// names, colours and keys changed, saved once they are scored.
+void writeSaveSeeds(const fs::path& folder) {
+    startGame();
+    {
+        TempDir scratch;
+        saveGame(1);
+        put(folder / "fresh.dat", readFileBytes(scratch.path() / "save1.dat"));
+
+        for (int seat = 0; seat < 8; ++seat) {
+            Player& player = *g_players[seat];
+            player.active = 1;
+            player.human = seat < 2 ? 1 : 0;
+            player.color = static_cast<uint8_t>(250 + seat % 5);
+            std::snprintf(player.name, sizeof player.name, "Seed %d", seat);
+        }
+        g_players[9]->leftKey = 0x1E;
+        g_players[9]->rightKey = 0x20;
+        FrameState state;
+        for (int round = 0; round < 3; ++round) {
+            startRound();
+            for (int frame = 0; frame < 3000 && g_keyboard->keyHandler.load() == playKeys; ++frame) runFrame(state);
+            showSetup();
+            saveGame(2 + round);
+            put(folder / ("rounds" + std::to_string(round + 1) + ".dat"),
+                readFileBytes(scratch.path() / ("save" + std::to_string(2 + round) + ".dat")));
+        }
+        // Save game 2 followed by keys, one scan code per keyboard read:
+        // turns of the two human seats, a pause and its end, then the road
+        // through the statistics, the menu and a second round.
+        std::vector<uint8_t> withKeys = readFileBytes(scratch.path() / "save2.dat");
+        const uint8_t keys[] = {0, 0, 0x1D, 0, 0xCB, 0, 0, 0x38, 0xC5, 0, 0xC5, 0xCD, 0, 0x01, 0, 0x39, 0, 0, 0x1F, 0, 0x39};
+        withKeys.insert(withKeys.end(), std::begin(keys), std::end(keys));
+        put(folder / "rounds1_keys.dat", withKeys);
+
+        showSetup();
+        headless::saveLastFrameBmp((scratch.path() / "frame.bmp").string());
+        // 1.4 MB of true colour: a palette source only, too slow a seed for the decoder.
+        put(folder.parent_path() / "palette" / "setup_frame.bmp", readFileBytes(scratch.path() / "frame.bmp"));
+    }
+    stopGame();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: brask_fuzz_seeds OUTPUT_FOLDER [DATA_FOLDER]\n");
+        return 2;
+    }
+    const fs::path out = fs::absolute(argv[1]);
+    const fs::path data = argc > 2 ? fs::absolute(argv[2]) : fs::path();
+    for (const char* name : {"palette", "bmp", "save", "wav"}) fs::create_directories(out / name);
+
+    writePictureSeeds(out / "bmp");
+    writeSoundSeeds(out / "wav");
+    writeSaveSeeds(out / "save");
+    if (!data.empty()) {
+        copyIfThere(data / "quelm4ra.bmp", out / "bmp" / "quelm4ra.bmp");
+        copyIfThere(data / "palette.bmp", out / "bmp" / "palette.bmp");
+        copyIfThere(data / "delay.wav", out / "wav" / "delay.wav");
+    }
+    // Every picture is also a palette source.
+    for (const auto& entry : fs::directory_iterator(out / "bmp"))
+        copyIfThere(entry.path(), out / "palette" / entry.path().filename());
+
+    for (const char* name : {"palette", "bmp", "save", "wav"}) {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out / name)) ++count;
+        std::printf("%s: %zu seeds\n", name, count);
+        if (count == 0) g_failed = true;
+    }
+    return g_failed ? 1 : 0;
+}
