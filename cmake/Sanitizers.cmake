@@ -6,7 +6,7 @@
 #   BRASK_FUZZ  clang only: libFuzzer coverage plus ASan and UBSan on every
 #               target, and the fuzz targets under fuzz/.
 # Runtime options (stack traces, halting on the first report) are built into
-# the programs (tests/support/sanitizer_options.cpp, fuzz/), so a plain ctest
+# every program of the build (cmake/sanitizer_options.cpp), so a plain ctest
 # or fuzz run needs no environment.
 
 if(BRASK_TSAN AND (BRASK_ASAN OR BRASK_FUZZ))
@@ -14,6 +14,13 @@ if(BRASK_TSAN AND (BRASK_ASAN OR BRASK_FUZZ))
 endif()
 
 set(BRASK_SANITIZER_FLAGS -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+# g++ 12 reports writes past the end inside std::vector::insert once the
+# sanitizers' instrumentation is inlined there (a known false positive of
+# -Wstringop-overflow); the sanitizers themselves check those writes.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND (BRASK_ASAN OR BRASK_TSAN))
+  add_compile_options(-Wno-stringop-overflow)
+endif()
 
 if(BRASK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -32,4 +39,24 @@ endif()
 if(BRASK_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+endif()
+
+# The runtime options go into every executable of the build, once the whole
+# build is described (they must not be in a library, or an executable that
+# links two of them would define them twice).
+function(brask_add_sanitizer_options directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer_options.cpp)
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    brask_add_sanitizer_options(${subdirectory})
+  endforeach()
+endfunction()
+if(BRASK_ASAN OR BRASK_TSAN OR BRASK_FUZZ)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL brask_add_sanitizer_options ${CMAKE_SOURCE_DIR})
 endif()
