@@ -69,6 +69,9 @@ void playStep() {
     }
     for (int seat = 0; seat < kSeatCount; ++seat) moveSeat(seat);
 
+    // ESC in one of the extra polls has left the round: the rest of its step
+    // ran, but an abandoned round is never scored.
+    if (g_keyboard->keyHandler.load() != playKeys) return;
     if (aliveCount == 1) {
         const int32_t before = roundEndCountdown--;
         if (before < 0) endRound();

@@ -446,3 +446,19 @@ TEST(ScoreRound, AddsBonusesToActiveSeatsOnly) {
     }
     for (Player*& p : g_players) p = nullptr;
 }
+
+TEST_F(RoundTest, EscInAnExtraPollOfTheLastCrashFrameScoresNothing) {
+    g_waitStates = 1;
+    startRoundFromMenu();
+    blockAhead(0);
+    blockAhead(1);
+    tap({key::escape}, 1);  // the frame's extra poll
+    frame();
+    EXPECT_EQ(g_players[0]->alive + g_players[1]->alive, 0) << "the step after the poll still ran";
+    EXPECT_EQ(handler(), menuKeys);
+    EXPECT_EQ(g_screen, 1);
+    for (int s : {0, 1}) {
+        EXPECT_EQ(g_players[s]->games, 0);
+        EXPECT_EQ(g_players[s]->totalScore, 0) << "an abandoned round was scored";
+    }
+}
