@@ -45,6 +45,17 @@ void setHints() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
+// SDL falls back to its invisible drivers when no display can be reached;
+// the game would then run unseen. Only a caller that asks for one by name
+// (the tests) gets it.
+bool invisibleDriverNotAskedFor() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return true;
+    if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || SDL_strcasestr(asked, driver) == nullptr;
+}
+
 bool pushEvent(Uint32 type) {
     if (type == 0) return false;
     SDL_Event event = {};
@@ -125,6 +136,10 @@ bool windowCreate(const WindowOptions& options) {
     setHints();
     state.video = sdl::Subsystem(SDL_INIT_VIDEO);
     if (!state.video) return false;
+    if (invisibleDriverNotAskedFor()) {
+        state.video.reset();
+        return false;
+    }
     const Uint32 firstEvent = SDL_RegisterEvents(2);
     if (firstEvent == static_cast<Uint32>(-1)) {
         state.video.reset();

@@ -50,3 +50,18 @@ TEST_P(SdlSignalTest, SignalBecomesACloseRequest) {
 INSTANTIATE_TEST_SUITE_P(Signals, SdlSignalTest, ::testing::Values(SIGINT, SIGTERM));
 
 }  // namespace
+
+// With no display to reach, SDL would quietly fall back to an invisible
+// driver and the game would run unseen; only a named driver is taken.
+TEST(SdlWindowCreate, NoDisplayMeansNoWindowUnlessAnInvisibleDriverIsAskedFor) {
+    useTestDrivers();
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_FALSE(platform::windowCreate(platform::WindowOptions{true}));
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_TRUE(platform::windowCreate(platform::WindowOptions{true}));
+    platform::windowDestroy();
+    useTestDrivers();
+}
