@@ -76,6 +76,7 @@ protected:
 
     uint8_t lastRead[256] = {};
     int readsThisFrame = 0;
+    bool roundStartedThisFrame = false;
     bool focused = true;
     std::map<Screen, uint64_t> framesOn;
     uint64_t scoredRounds = 0, saves = 0, loads = 0, focusChanges = 0;
@@ -223,6 +224,8 @@ protected:
                 if (p == code) return true;
             return false;
         };
+        // A round of computer seats alone ends in the frame that starts it.
+        if (screen == Screen::menu && has(key::space)) roundStartedThisFrame = true;
         if (screen == Screen::setup && pressed.size() <= 2) {
             for (int n = 1; n <= 10; ++n) {
                 if (!has(functionKey(n))) continue;
@@ -303,11 +306,12 @@ TEST_P(SoakTest, RandomKeysOnEveryScreenKeepTheGameWhole) {
     for (uint64_t n = 1; n <= frames; ++n) {
         const Screen before = screenOf(handler());
         readsThisFrame = 0;
+        roundStartedThisFrame = false;
         frame();
         const Screen after = screenOf(handler());
         ASSERT_NE(after, Screen::other) << "an unknown key handler after frame " << n;
         ASSERT_EQ(g_running.load(), 1) << "the game ended after frame " << n;
-        if (before == Screen::round && after == Screen::statistics) {
+        if ((before == Screen::round || roundStartedThisFrame) && after == Screen::statistics) {
             // The round was scored: what the table shows is what it added.
             for (int s = 0; s < kSeatCount; ++s)
                 if (g_players[s]->active != 0) ledger[s] = wrapAdd(ledger[s], g_players[s]->roundScore);
