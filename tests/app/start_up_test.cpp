@@ -138,8 +138,14 @@ TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheSoundBeforeTheDevicesGo) {
         TearDown();
         SetUp();
         if (inRound) {
-            headless::setKeyScript([](uint64_t read, uint8_t state[256]) {
+            // The round is paused as soon as it plays, so it is still on when
+            // the test looks, however fast the frame thread runs meanwhile.
+            headless::setKeyScript([paused = false](uint64_t read, uint8_t state[256]) mutable {
                 if (read == 2) state[key::space] = 0x80;
+                if (!paused && g_keyboard->keyHandler.load() == playKeys) {
+                    state[key::pause] = 0x80;
+                    paused = true;
+                }
             });
         }
         ASSERT_TRUE(startUp());
