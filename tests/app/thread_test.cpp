@@ -53,6 +53,7 @@ protected:
         headless::setKeyScript(nullptr);
         headless::onEventWait(nullptr);
         headless::onSoundCall(nullptr);
+        headless::onVerticalBlank(nullptr);
         if (g_frameThread.joinable()) {
             g_running.store(0);
             g_frameThread.join();
@@ -199,6 +200,16 @@ TEST_P(CloseAtStageTest, ShutsDownCleanlyWithTheSoundBeforeTheDevices) {
             while (g_running.load() != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         });
     }
+    std::atomic<bool> inPlay{false};
+    if (stage == Stage::play) {
+        // Likewise a vertical blank in the tenth frame of play, so the round
+        // cannot end before the close comes, however fast the thread runs.
+        headless::onVerticalBlank([&inPlay, playFrames = 0](uint64_t) mutable {
+            if (g_keyboard->keyHandler.load() != playKeys || g_playEnabled.load() == 0 || ++playFrames < 10) return;
+            if (inPlay.exchange(true)) return;
+            while (g_running.load() != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        });
+    }
     auto seen = progress;
     headless::setKeyScript([seen, stage](uint64_t read, uint8_t state[256]) {
         seen->reads.fetch_add(1);
@@ -223,8 +234,7 @@ TEST_P(CloseAtStageTest, ShutsDownCleanlyWithTheSoundBeforeTheDevices) {
         ASSERT_TRUE(waitFor([&] { return inGetReady.load(); }));
         break;
     case Stage::play:
-        ASSERT_TRUE(waitFor([&] { return handler() == playKeys && g_playEnabled.load() != 0; }));
-        ASSERT_TRUE(waitFrames(10));
+        ASSERT_TRUE(waitFor([&] { return inPlay.load(); }));
         break;
     case Stage::statistics:
         ASSERT_TRUE(waitFor([&] { return progress->roundsEnded.load() != 0; }));
