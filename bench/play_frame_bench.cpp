@@ -19,6 +19,7 @@
 #include "screens/main_menu.h"
 #include "video/display.h"
 #include "video/picture.h"
+#include "support/release_game.h"
 
 namespace {
 
@@ -35,18 +36,7 @@ struct Game {
         g_running.store(1);
     }
     ~Game() {
-        for (Explosion*& e : g_explosions) {
-            delete e;
-            e = nullptr;
-        }
-        for (Player*& p : g_players) {
-            delete p;
-            p = nullptr;
-        }
-        platform::eventDestroy(g_pacingEvent);
-        g_pacingEvent = nullptr;
-        g_playEnabled.store(0);
-        g_screen = 0;
+        releaseGameObjects();
         delete g_display;
         g_display = nullptr;
         delete g_keyboard;

@@ -28,6 +28,7 @@
 #include "screens/player_setup.h"
 #include "screens/setup_screen.h"
 #include "support/bmp_file.h"
+#include "support/release_game.h"
 #include "support/temp_dir.h"
 #include "support/wav_bytes.h"
 #include "video/display.h"
@@ -80,17 +81,17 @@ void writePictureSeeds(const fs::path& folder) {
         {"truecolour.bmp", 24, 0, 0}, {"truecolour32.bmp", 32, 0, 0},
     };
     for (const Kind& kind : plain) {
-        BmpSpec spec;
-        spec.width = 13;
-        spec.height = 7;
-        spec.bitCount = kind.bits;
-        spec.colours = colours(kind.tableSize);
-        spec.pixelData = pixelRows(spec.width, spec.height, kind.bits);
-        put(folder / kind.name, buildBmp(spec));
+        BmpLayout layout;
+        layout.width = 13;
+        layout.height = 7;
+        layout.bitCount = kind.bits;
+        layout.colours = colours(kind.tableSize);
+        layout.pixelData = pixelRows(layout.width, layout.height, kind.bits);
+        put(folder / kind.name, buildBmp(layout));
     }
 
     // Run-length files: runs, a literal run, a delta, line ends, the end.
-    BmpSpec rle8;
+    BmpLayout rle8;
     rle8.width = 16;
     rle8.height = 4;
     rle8.bitCount = 8;
@@ -99,14 +100,14 @@ void writePictureSeeds(const fs::path& folder) {
     rle8.pixelData = {5, 1, 0, 3, 9, 8, 7, 0, 8, 2, 0, 0, 0, 2, 3, 1, 4, 200, 0, 0, 16, 33, 0, 1};
     put(folder / "runs8.bmp", buildBmp(rle8));
 
-    BmpSpec rle4 = rle8;
+    BmpLayout rle4 = rle8;
     rle4.bitCount = 4;
     rle4.compression = 2;
     rle4.colours = colours(16);
     rle4.pixelData = {6, 0x12, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, 0, 2, 1, 1, 9, 0xAB, 0, 0, 16, 0xCD, 0, 1};
     put(folder / "runs4.bmp", buildBmp(rle4));
 
-    BmpSpec topDown;
+    BmpLayout topDown;
     topDown.width = 5;
     topDown.height = -3;
     topDown.colours = colours(4);
@@ -114,7 +115,7 @@ void writePictureSeeds(const fs::path& folder) {
     topDown.pixelData = pixelRows(5, 3, 8);
     put(folder / "topdown.bmp", buildBmp(topDown));
 
-    BmpSpec core;
+    BmpLayout core;
     core.width = 6;
     core.height = 2;
     core.infoSize = 12;
@@ -122,7 +123,7 @@ void writePictureSeeds(const fs::path& folder) {
     core.pixelData = pixelRows(6, 2, 8);
     put(folder / "core.bmp", buildBmp(core));
 
-    BmpSpec fields;
+    BmpLayout fields;
     fields.width = 4;
     fields.height = 2;
     fields.bitCount = 16;
@@ -164,16 +165,7 @@ void startGame() {
 
 void stopGame() {
     headless::setKeyScript(nullptr);
-    for (Explosion*& explosion : g_explosions) {
-        delete explosion;
-        explosion = nullptr;
-    }
-    for (Player*& player : g_players) {
-        delete player;
-        player = nullptr;
-    }
-    platform::eventDestroy(g_pacingEvent);
-    g_pacingEvent = nullptr;
+    releaseGameObjects();
     delete g_display;
     g_display = nullptr;
     delete g_keyboard;

@@ -21,6 +21,7 @@
 #include "screens/main_menu.h"
 #include "video/display.h"
 #include "video/picture.h"
+#include "support/release_game.h"
 
 namespace {
 
@@ -45,25 +46,7 @@ protected:
         g_display = nullptr;
         delete g_keyboard;
         g_keyboard = nullptr;
-        delete g_ripples;
-        g_ripples = nullptr;
-        delete g_titlePicture;
-        g_titlePicture = nullptr;
-        delete g_titleCopy;
-        g_titleCopy = nullptr;
-        for (Explosion*& e : g_explosions) {
-            delete e;
-            e = nullptr;
-        }
-        for (Player*& p : g_players) {
-            delete p;
-            p = nullptr;
-        }
-        platform::eventDestroy(g_pacingEvent);
-        g_pacingEvent = nullptr;
-        g_running.store(1);
-        g_playEnabled.store(0);
-        g_screen = 0;
+        releaseGameObjects();
         headless::reset();
     }
 

@@ -206,7 +206,7 @@ TEST(Ripples, PictureOfAnotherShapeIsBroughtToTitleSize) {
     for (int i = 0; i < 256; ++i) palette.entries[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
     const int32_t shapes[][2] = {{64, 48}, {641, 3}, {1, 1}};
     for (const auto& shape : shapes) {
-        BmpSpec s;
+        BmpLayout s;
         s.width = shape[0];
         s.height = shape[1];
         for (int i = 0; i < 256; ++i) s.colours.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});

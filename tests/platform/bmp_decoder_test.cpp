@@ -39,13 +39,13 @@ std::vector<uint8_t> bytesOf(std::initializer_list<int> v) { return std::vector<
 
 struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
 };
 
 std::vector<Case> formatCases() {
     std::vector<Case> cases;
     auto indexed = [](uint16_t bits, std::vector<uint8_t> data) {
-        BmpSpec s;
+        BmpLayout s;
         s.width = 3;
         s.height = 2;
         s.bitCount = bits;
@@ -56,27 +56,27 @@ std::vector<Case> formatCases() {
     // File indices: bottom row 0 1 2, top row 2 3 4.
     cases.push_back({"Bits4", indexed(4, bytesOf({0x01, 0x20, 0, 0, 0x23, 0x40, 0, 0}))});
     cases.push_back({"Bits8", indexed(8, bytesOf({0, 1, 2, 0, 2, 3, 4, 0}))});
-    BmpSpec topDown = indexed(8, bytesOf({2, 3, 4, 0, 0, 1, 2, 0}));
+    BmpLayout topDown = indexed(8, bytesOf({2, 3, 4, 0, 0, 1, 2, 0}));
     topDown.height = -2;
     cases.push_back({"Bits8TopDown", topDown});
-    BmpSpec v5 = indexed(8, bytesOf({0, 1, 2, 0, 2, 3, 4, 0}));
+    BmpLayout v5 = indexed(8, bytesOf({0, 1, 2, 0, 2, 3, 4, 0}));
     v5.infoSize = 124;
     cases.push_back({"Bits8Header124", v5});
-    BmpSpec used = indexed(8, bytesOf({0, 1, 2, 0, 2, 3, 4, 0}));
+    BmpLayout used = indexed(8, bytesOf({0, 1, 2, 0, 2, 3, 4, 0}));
     used.colorsUsed = 5;
     cases.push_back({"Bits8ColoursUsed", used});
-    BmpSpec core = indexed(8, bytesOf({0, 1, 2, 0, 2, 3, 4, 0}));
+    BmpLayout core = indexed(8, bytesOf({0, 1, 2, 0, 2, 3, 4, 0}));
     core.infoSize = 12;
     cases.push_back({"Bits8CoreHeader", core});
-    BmpSpec rle8 = indexed(8, bytesOf({0, 3, 0, 1, 2, 0, 0, 0, 1, 2, 1, 3, 1, 4, 0, 1}));
+    BmpLayout rle8 = indexed(8, bytesOf({0, 3, 0, 1, 2, 0, 0, 0, 1, 2, 1, 3, 1, 4, 0, 1}));
     rle8.compression = 1;
     cases.push_back({"Rle8", rle8});
-    BmpSpec rle4 = indexed(4, bytesOf({0, 3, 0x01, 0x20, 0, 0, 1, 0x20, 2, 0x34, 0, 1}));
+    BmpLayout rle4 = indexed(4, bytesOf({0, 3, 0x01, 0x20, 0, 0, 1, 0x20, 2, 0x34, 0, 1}));
     rle4.compression = 2;
     cases.push_back({"Rle4", rle4});
 
     auto trueColour = [](uint16_t bits, std::vector<uint8_t> data) {
-        BmpSpec s;
+        BmpLayout s;
         s.width = 3;
         s.height = 2;
         s.bitCount = bits;
@@ -85,7 +85,7 @@ std::vector<Case> formatCases() {
     };
     cases.push_back({"Bits24", trueColour(24, bytesOf({255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0,  //
                                                        0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}))});
-    BmpSpec core24 = trueColour(24, bytesOf({255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0,  //
+    BmpLayout core24 = trueColour(24, bytesOf({255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0,  //
                                              0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}));
     core24.infoSize = 12;
     cases.push_back({"Bits24CoreHeader", core24});
@@ -95,7 +95,7 @@ std::vector<Case> formatCases() {
     cases.push_back({"Bits16", trueColour(16, bytesOf({0xFF, 0x7F, 0, 0, 0, 0x7C, 0, 0,  //
                                                        0, 0x7C, 0xE0, 0x03, 0x1F, 0, 0, 0}))});
     // Bit fields with red in the low byte and blue in the third: the masks decide.
-    BmpSpec fields = trueColour(32, bytesOf({255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0,  //
+    BmpLayout fields = trueColour(32, bytesOf({255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0,  //
                                              255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0}));
     fields.compression = 3;
     fields.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
@@ -109,7 +109,7 @@ class DecodeFormat : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DecodeFormat, GivesTheSamePictureInDisplayIndices) {
     TestPalette palette;
-    const std::vector<uint8_t> file = buildBmp(GetParam().spec);
+    const std::vector<uint8_t> file = buildBmp(GetParam().layout);
     Image8 image = platform::imageDecodeBmp(file.data(), file.size(), palette.entries);
     ASSERT_NE(image.pixels, nullptr);
     EXPECT_EQ(image.width, 3);
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecodeFormat, ::testing::ValuesIn(formatCases(
 
 TEST(DecodeBmp, OneBitPicture) {
     TestPalette palette;
-    BmpSpec s;
+    BmpLayout s;
     s.width = 3;
     s.height = 2;
     s.bitCount = 1;
@@ -142,7 +142,7 @@ TEST(DecodeBmp, SharedPaletteKeepsIndicesEvenWhereColoursRepeat) {
     // Entries 5 to 255 are all the same grey: nearest matching would give 5
     // for every one of them.
     TestPalette palette;
-    BmpSpec s;
+    BmpLayout s;
     s.width = 256;
     s.height = 1;
     for (const Rgb& e : palette.entries) s.colours.push_back({e.red, e.green, e.blue});
@@ -156,7 +156,7 @@ TEST(DecodeBmp, SharedPaletteKeepsIndicesEvenWhereColoursRepeat) {
 
 TEST(DecodeBmp, OtherColoursGoToTheNearestEntry) {
     TestPalette palette;
-    BmpSpec s;
+    BmpLayout s;
     s.width = 4;
     s.height = 1;
     s.bitCount = 24;
@@ -178,7 +178,7 @@ TEST(DecodeBmp, ManyColoursAllMatchTheNearestEntry) {
         palette[i] = {uint8_t(i * 37), uint8_t(i * 91 + 7), uint8_t(i * 53 + 11)};
         reference.entries[i] = {palette[i].red, palette[i].green, palette[i].blue, 0};
     }
-    BmpSpec s;
+    BmpLayout s;
     s.width = 256;
     s.height = 64;
     s.bitCount = 24;
@@ -203,7 +203,7 @@ TEST(DecodeBmp, ManyColoursAllMatchTheNearestEntry) {
 
 TEST(DecodeBmp, RleDeltaSkipsToColourZeroAndOverlongRunsAreClipped) {
     TestPalette palette;
-    BmpSpec s;
+    BmpLayout s;
     s.width = 4;
     s.height = 2;
     s.compression = 1;
@@ -218,8 +218,8 @@ TEST(DecodeBmp, RleDeltaSkipsToColourZeroAndOverlongRunsAreClipped) {
     platform::imageFree(image);
 }
 
-BmpSpec small8Bit() {
-    BmpSpec s;
+BmpLayout small8Bit() {
+    BmpLayout s;
     s.width = 4;
     s.height = 2;
     s.colours = kFileTable;
@@ -229,11 +229,11 @@ BmpSpec small8Bit() {
 
 TEST(DecodeBmp, EveryTruncationGivesEmpty) {
     TestPalette palette;
-    BmpSpec rle = small8Bit();
+    BmpLayout rle = small8Bit();
     rle.compression = 1;
     rle.pixelData = bytesOf({4, 1, 0, 0, 4, 2, 0, 1});
-    for (const BmpSpec& spec : {small8Bit(), rle}) {
-        const std::vector<uint8_t> file = buildBmp(spec);
+    for (const BmpLayout& layout : {small8Bit(), rle}) {
+        const std::vector<uint8_t> file = buildBmp(layout);
         for (size_t n = 0; n < file.size(); ++n) {
             Image8 image = platform::imageDecodeBmp(file.data(), n, palette.entries);
             EXPECT_EQ(image.pixels, nullptr) << n;
@@ -247,25 +247,25 @@ TEST(DecodeBmp, MalformedHeadersGiveEmpty) {
     TestPalette palette;
     struct Bad {
         const char* what;
-        void (*apply)(BmpSpec&);
+        void (*apply)(BmpLayout&);
     };
     const Bad bads[] = {
-        {"huge", [](BmpSpec& s) { s.width = s.height = 100000; }},
-        {"over 16 M pixels", [](BmpSpec& s) { s.width = (16 << 20) + 1, s.height = 1; }},
-        {"zero width", [](BmpSpec& s) { s.width = 0; }},
-        {"negative width", [](BmpSpec& s) { s.width = -4; }},
-        {"zero height", [](BmpSpec& s) { s.height = 0; }},
-        {"most negative height", [](BmpSpec& s) { s.height = INT32_MIN; }},
-        {"bit count 7", [](BmpSpec& s) { s.bitCount = 7; }},
-        {"bit count 0", [](BmpSpec& s) { s.bitCount = 0; }},
-        {"RLE8 on 24 bits", [](BmpSpec& s) { s.compression = 1, s.bitCount = 24; }},
-        {"RLE4 on 8 bits", [](BmpSpec& s) { s.compression = 2; }},
-        {"JPEG inside", [](BmpSpec& s) { s.compression = 4; }},
-        {"header size 30", [](BmpSpec& s) { s.infoSize = 30; }},
-        {"top-down RLE", [](BmpSpec& s) { s.compression = 1, s.height = -2; }},
+        {"huge", [](BmpLayout& s) { s.width = s.height = 100000; }},
+        {"over 16 M pixels", [](BmpLayout& s) { s.width = (16 << 20) + 1, s.height = 1; }},
+        {"zero width", [](BmpLayout& s) { s.width = 0; }},
+        {"negative width", [](BmpLayout& s) { s.width = -4; }},
+        {"zero height", [](BmpLayout& s) { s.height = 0; }},
+        {"most negative height", [](BmpLayout& s) { s.height = INT32_MIN; }},
+        {"bit count 7", [](BmpLayout& s) { s.bitCount = 7; }},
+        {"bit count 0", [](BmpLayout& s) { s.bitCount = 0; }},
+        {"RLE8 on 24 bits", [](BmpLayout& s) { s.compression = 1, s.bitCount = 24; }},
+        {"RLE4 on 8 bits", [](BmpLayout& s) { s.compression = 2; }},
+        {"JPEG inside", [](BmpLayout& s) { s.compression = 4; }},
+        {"header size 30", [](BmpLayout& s) { s.infoSize = 30; }},
+        {"top-down RLE", [](BmpLayout& s) { s.compression = 1, s.height = -2; }},
     };
     for (const Bad& bad : bads) {
-        BmpSpec s = small8Bit();
+        BmpLayout s = small8Bit();
         bad.apply(s);
         const std::vector<uint8_t> file = buildBmp(s);
         Image8 image = platform::imageDecodeBmp(file.data(), file.size(), palette.entries);
@@ -292,7 +292,7 @@ TEST(DecodeBmp, DamagedFilesStayInBounds) {
     TestPalette palette;
     std::mt19937 random(12345);
     for (const Case& c : formatCases()) {
-        const std::vector<uint8_t> good = buildBmp(c.spec);
+        const std::vector<uint8_t> good = buildBmp(c.layout);
         for (int round = 0; round < 300; ++round) {
             std::vector<uint8_t> file = good;
             const int damage = 1 + int(random() % 4);
@@ -316,7 +316,7 @@ TEST(DecodeBmp, DamagedFilesStayInBounds) {
 TEST(LoadBmp, ReadsAFileAndMissingFilesGiveEmpty) {
     TestPalette palette;
     TempFile file("picture.bmp");
-    file.write(buildBmp(formatCases()[1].spec));
+    file.write(buildBmp(formatCases()[1].layout));
     Image8 image = platform::imageLoadBmp(file.path.c_str(), palette.entries);
     ASSERT_NE(image.pixels, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(image.pixels, image.pixels + 6), kExpected);

@@ -28,14 +28,14 @@ class WavGoodFormats : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(WavGoodFormats, KeepsFormatAndSamples) {
     const GoodCase c = GetParam();
-    WavSpec spec;
-    spec.channels = c.channels;
-    spec.sampleRate = c.rate;
-    spec.bitsPerSample = c.bits;
+    WavLayout layout;
+    layout.channels = c.channels;
+    layout.sampleRate = c.rate;
+    layout.bitsPerSample = c.bits;
     const int frameBytes = c.channels * c.bits / 8;
     const size_t frames = c.rate / 10;
     const auto samples = countingSamples(static_cast<size_t>(frameBytes) * frames);
-    const WavSound sound = decode(wavFile(spec, samples));
+    const WavSound sound = decode(wavFile(layout, samples));
     EXPECT_EQ(sound.channels, c.channels);
     EXPECT_EQ(sound.sampleRate, static_cast<int32_t>(c.rate));
     EXPECT_EQ(sound.bitsPerSample, c.bits);
@@ -48,13 +48,13 @@ INSTANTIATE_TEST_SUITE_P(Formats, WavGoodFormats,
                                            GoodCase{2, 44100, 16}, GoodCase{2, 96000, 16}));
 
 TEST(WavReader, SkipsOtherChunksAndTheirPadding) {
-    WavSpec spec;
-    spec.channels = 2;
-    spec.bitsPerSample = 16;
+    WavLayout layout;
+    layout.channels = 2;
+    layout.bitsPerSample = 16;
     const auto samples = countingSamples(400);
     std::vector<uint8_t> chunks;
     appendChunk(chunks, "LIST", {'a', 'b', 'c'});  // odd size: one pad byte follows
-    appendChunk(chunks, "fmt ", fmtChunkBody(spec));
+    appendChunk(chunks, "fmt ", fmtChunkBody(layout));
     appendChunk(chunks, "fact", {1, 2, 3, 4});
     appendChunk(chunks, "data", samples);
     appendChunk(chunks, "cue ", {9, 9});
@@ -64,11 +64,11 @@ TEST(WavReader, SkipsOtherChunksAndTheirPadding) {
 }
 
 TEST(WavReader, ExtensibleFormatWithPcmSubFormat) {
-    WavSpec spec;
-    spec.formatTag = 0xFFFE;
-    spec.channels = 2;
-    spec.bitsPerSample = 16;
-    auto body = fmtChunkBody(spec);
+    WavLayout layout;
+    layout.formatTag = 0xFFFE;
+    layout.channels = 2;
+    layout.bitsPerSample = 16;
+    auto body = fmtChunkBody(layout);
     appendLe(body, 22, 2);      // extension size
     appendLe(body, 16, 2);      // valid bits
     appendLe(body, 3, 4);       // channel mask
@@ -88,17 +88,17 @@ TEST(WavReader, ExtensibleFormatWithPcmSubFormat) {
 }
 
 TEST(WavReader, KeepsWholeFramesOnly) {
-    WavSpec spec;
-    spec.channels = 2;
-    spec.bitsPerSample = 16;
-    const WavSound sound = decode(wavFile(spec, countingSamples(4 * 10 + 3)));
+    WavLayout layout;
+    layout.channels = 2;
+    layout.bitsPerSample = 16;
+    const WavSound sound = decode(wavFile(layout, countingSamples(4 * 10 + 3)));
     EXPECT_EQ(sound.samples.size(), 40u);
 }
 
 TEST(WavReader, RiffSizeDecidesWhereTheFileEnds) {
-    WavSpec spec;
+    WavLayout layout;
     const auto samples = countingSamples(100);
-    auto bytes = wavFile(spec, samples);
+    auto bytes = wavFile(layout, samples);
     auto withJunk = bytes;
     // Trailing bytes outside the RIFF size, shaped like a chunk, are ignored.
     withJunk.insert(withJunk.end(), {'d', 'a', 't', 'a', 2, 0, 0, 0, 0xEE, 0xEE});
@@ -115,7 +115,7 @@ struct BadCase {
 
 std::vector<BadCase> badCases() {
     const auto samples = countingSamples(200);
-    const auto good = wavFile(WavSpec{}, samples);
+    const auto good = wavFile(WavLayout{}, samples);
     std::vector<BadCase> cases;
     cases.push_back({"empty", {}});
     cases.push_back({"shorter than the RIFF header", {'R', 'I', 'F', 'F', 4, 0, 0, 0}});
@@ -132,27 +132,27 @@ std::vector<BadCase> badCases() {
     }
     {
         std::vector<uint8_t> chunks;
-        appendChunk(chunks, "fmt ", fmtChunkBody(WavSpec{}));
+        appendChunk(chunks, "fmt ", fmtChunkBody(WavLayout{}));
         cases.push_back({"no data chunk", riffFile(chunks)});
     }
     {
         std::vector<uint8_t> chunks;
-        auto body = fmtChunkBody(WavSpec{});
+        auto body = fmtChunkBody(WavLayout{});
         body.resize(14);
         appendChunk(chunks, "fmt ", body);
         appendChunk(chunks, "data", samples);
         cases.push_back({"format chunk too short", riffFile(chunks)});
     }
-    const auto withSpec = [&](const char* what, WavSpec spec) { cases.push_back({what, wavFile(spec, samples)}); };
-    withSpec("ADPCM", WavSpec{2, 1, 8000, 4, -1});
-    withSpec("float", WavSpec{3, 1, 8000, 32, -1});
-    withSpec("24 bits", WavSpec{1, 1, 8000, 24, -1});
-    withSpec("three channels", WavSpec{1, 3, 8000, 16, -1});
-    withSpec("no channels", WavSpec{1, 0, 8000, 16, -1});
-    withSpec("rate 0", WavSpec{1, 1, 0, 8, -1});
-    withSpec("absurd rate", WavSpec{1, 1, 0x7FFFFFFF, 8, -1});
-    withSpec("block size not the frame size", WavSpec{1, 2, 8000, 16, 3});
-    cases.push_back({"no samples", wavFile(WavSpec{}, {})});
+    const auto withSpec = [&](const char* what, WavLayout layout) { cases.push_back({what, wavFile(layout, samples)}); };
+    withSpec("ADPCM", WavLayout{2, 1, 8000, 4, -1});
+    withSpec("float", WavLayout{3, 1, 8000, 32, -1});
+    withSpec("24 bits", WavLayout{1, 1, 8000, 24, -1});
+    withSpec("three channels", WavLayout{1, 3, 8000, 16, -1});
+    withSpec("no channels", WavLayout{1, 0, 8000, 16, -1});
+    withSpec("rate 0", WavLayout{1, 1, 0, 8, -1});
+    withSpec("absurd rate", WavLayout{1, 1, 0x7FFFFFFF, 8, -1});
+    withSpec("block size not the frame size", WavLayout{1, 2, 8000, 16, 3});
+    cases.push_back({"no samples", wavFile(WavLayout{}, {})});
     auto truncated = good;
     truncated.resize(truncated.size() - 1);
     cases.push_back({"data cut short", truncated});
@@ -173,7 +173,7 @@ TEST(WavReader, MalformedFilesGiveNothing) {
 }
 
 TEST(WavReader, EveryTruncationGivesNothing) {
-    const auto bytes = wavFile(WavSpec{1, 2, 22050, 16, -1}, countingSamples(64));
+    const auto bytes = wavFile(WavLayout{1, 2, 22050, 16, -1}, countingSamples(64));
     for (size_t size = 0; size < bytes.size(); ++size) {
         // A copy of exactly size bytes, so a read past it is a real fault.
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(size));
@@ -182,7 +182,7 @@ TEST(WavReader, EveryTruncationGivesNothing) {
 }
 
 TEST(WavReader, CorruptedHeadersNeverYieldBrokenFrames) {
-    const auto bytes = wavFile(WavSpec{1, 2, 22050, 16, -1}, countingSamples(96));
+    const auto bytes = wavFile(WavLayout{1, 2, 22050, 16, -1}, countingSamples(96));
     uint32_t state = 12345;
     for (int round = 0; round < 4000; ++round) {
         auto bad = bytes;
@@ -199,7 +199,7 @@ TEST(WavReader, CorruptedHeadersNeverYieldBrokenFrames) {
 }
 
 TEST(WavReader, RefusesInputOverTheSizeLimit) {
-    auto bytes = wavFile(WavSpec{}, countingSamples(16));
+    auto bytes = wavFile(WavLayout{}, countingSamples(16));
     bytes.resize(platform::kWavMaxBytes + 1, 0);
     EXPECT_TRUE(wavDecode(bytes.data(), bytes.size()).empty());
     EXPECT_TRUE(wavDecode(nullptr, 100).empty());
@@ -209,7 +209,7 @@ TEST(WavReader, LoadsFromFile) {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
     const auto samples = countingSamples(300);
-    writeFileBytes(dir.path() / "sound.wav", wavFile(WavSpec{}, samples));
+    writeFileBytes(dir.path() / "sound.wav", wavFile(WavLayout{}, samples));
     EXPECT_EQ(platform::wavLoad("sound.wav").samples, samples);
     EXPECT_TRUE(platform::wavLoad("missing.wav").empty());
     EXPECT_TRUE(platform::wavLoad(dir.path().c_str()).empty());  // a folder

@@ -12,7 +12,7 @@ struct BmpColour {
     uint8_t red, green, blue;
 };
 
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 1;
     int32_t height = 1;  // negative: top-down
     uint16_t bitCount = 8;
@@ -33,7 +33,7 @@ inline void bmpPut32(std::vector<uint8_t>& b, uint32_t v) {
     bmpPut16(b, v >> 16);
 }
 
-inline std::vector<uint8_t> buildBmp(const BmpSpec& s) {
+inline std::vector<uint8_t> buildBmp(const BmpLayout& s) {
     std::vector<uint8_t> b = {'B', 'M'};
     bmpPut32(b, 0);  // file size, patched below
     bmpPut32(b, 0);

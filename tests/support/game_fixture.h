@@ -24,6 +24,7 @@
 #include "screens/player_setup.h"
 #include "screens/statistics.h"
 #include "support/device_fixture.h"
+#include "support/release_game.h"
 #include "video/picture.h"
 
 class GameFixture : public DeviceFixture {
@@ -61,20 +62,7 @@ protected:
 
     void TearDown() override {
         headless::setKeyScript(nullptr);
-        for (Explosion*& explosion : g_explosions) {
-            delete explosion;
-            explosion = nullptr;
-        }
-        for (Player*& player : g_players) {
-            delete player;
-            player = nullptr;
-        }
-        platform::eventDestroy(g_pacingEvent);
-        g_pacingEvent = nullptr;
-        g_playEnabled.store(0);
-        g_running.store(1);
-        g_screen = 0;
-        g_waitStates = 0;
+        releaseGameObjects();
         DeviceFixture::TearDown();
     }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct WavSpec {
+struct WavLayout {
     uint16_t formatTag = 1;
     uint16_t channels = 1;
     uint32_t sampleRate = 8000;
@@ -24,16 +24,16 @@ inline void appendChunk(std::vector<uint8_t>& out, const char* id, const std::ve
     if (body.size() % 2 != 0) out.push_back(0);
 }
 
-inline std::vector<uint8_t> fmtChunkBody(const WavSpec& spec) {
+inline std::vector<uint8_t> fmtChunkBody(const WavLayout& layout) {
     std::vector<uint8_t> body;
-    const uint32_t align = spec.blockAlign >= 0 ? static_cast<uint32_t>(spec.blockAlign)
-                                                : static_cast<uint32_t>(spec.channels * spec.bitsPerSample / 8);
-    appendLe(body, spec.formatTag, 2);
-    appendLe(body, spec.channels, 2);
-    appendLe(body, spec.sampleRate, 4);
-    appendLe(body, spec.sampleRate * align, 4);
+    const uint32_t align = layout.blockAlign >= 0 ? static_cast<uint32_t>(layout.blockAlign)
+                                                : static_cast<uint32_t>(layout.channels * layout.bitsPerSample / 8);
+    appendLe(body, layout.formatTag, 2);
+    appendLe(body, layout.channels, 2);
+    appendLe(body, layout.sampleRate, 4);
+    appendLe(body, layout.sampleRate * align, 4);
     appendLe(body, align, 2);
-    appendLe(body, spec.bitsPerSample, 2);
+    appendLe(body, layout.bitsPerSample, 2);
     return body;
 }
 
@@ -46,9 +46,9 @@ inline std::vector<uint8_t> riffFile(const std::vector<uint8_t>& chunks) {
     return out;
 }
 
-inline std::vector<uint8_t> wavFile(const WavSpec& spec, const std::vector<uint8_t>& samples) {
+inline std::vector<uint8_t> wavFile(const WavLayout& layout, const std::vector<uint8_t>& samples) {
     std::vector<uint8_t> chunks;
-    appendChunk(chunks, "fmt ", fmtChunkBody(spec));
+    appendChunk(chunks, "fmt ", fmtChunkBody(layout));
     appendChunk(chunks, "data", samples);
     return riffFile(chunks);
 }

@@ -19,7 +19,7 @@ void expectEntry(const PaletteEntry& e, int red, int green, int blue, int flags,
 
 // Colour i of the test tables is (i, 2i, 3i); the reserved byte is 7.
 std::vector<uint8_t> fileWithTable(uint16_t bitCount, uint32_t colorsUsed, int colours, size_t trailing) {
-    BmpSpec s;
+    BmpLayout s;
     s.bitCount = bitCount;
     s.colorsUsed = colorsUsed;
     std::vector<uint8_t> b = buildBmp(s);

@@ -17,7 +17,7 @@ Palette greyPalette() {
 
 // Writes an 8-bit grey-table picture whose pixel (x, y) is value(x, y).
 void writePicture(const TempFile& file, int32_t width, int32_t height, const std::function<uint8_t(int32_t, int32_t)>& value) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = width;
     s.height = height;
     for (int i = 0; i < 256; ++i) s.colours.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});

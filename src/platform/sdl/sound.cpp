@@ -16,14 +16,14 @@ constexpr auto kPollInterval = std::chrono::milliseconds(5);
 // Room for the device to start up and for the scheduler.
 constexpr auto kTimeoutMargin = std::chrono::milliseconds(1000);
 
-SDL_AudioSpec specFor(const platform::WavSound& sound) {
-    SDL_AudioSpec spec = {};
-    spec.freq = sound.sampleRate;
-    spec.format = sound.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    spec.channels = static_cast<Uint8>(sound.channels);
-    spec.samples = 2048;
-    spec.callback = nullptr;  // queued, not pulled
-    return spec;
+SDL_AudioSpec audioFormatOf(const platform::WavSound& sound) {
+    SDL_AudioSpec wanted = {};
+    wanted.freq = sound.sampleRate;
+    wanted.format = sound.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    wanted.channels = static_cast<Uint8>(sound.channels);
+    wanted.samples = 2048;
+    wanted.callback = nullptr;  // queued, not pulled
+    return wanted;
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void soundPlaySync(const char* fileName) {
 
     sdl::Subsystem audio(SDL_INIT_AUDIO);
     if (!audio) return;
-    const SDL_AudioSpec wanted = specFor(sound);
+    const SDL_AudioSpec wanted = audioFormatOf(sound);
     SDL_AudioSpec obtained = {};
     // No changes allowed: SDL converts the file's format to the device's.
     sdl::AudioDevice device(SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0));

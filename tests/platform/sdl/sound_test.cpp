@@ -27,12 +27,12 @@ protected:
 
 TEST_F(SdlSoundTest, PlaysTheWholeSoundBeforeReturning) {
     // 16-bit stereo at 44100 Hz: a format the device takes unconverted.
-    WavSpec spec;
-    spec.channels = 2;
-    spec.sampleRate = 44100;
-    spec.bitsPerSample = 16;
+    WavLayout layout;
+    layout.channels = 2;
+    layout.sampleRate = 44100;
+    layout.bitsPerSample = 16;
     const auto samples = countingSamples(4 * 44100 / 5);  // 200 ms
-    writeFileBytes(dir.path() / "closing.wav", wavFile(spec, samples));
+    writeFileBytes(dir.path() / "closing.wav", wavFile(layout, samples));
 
     platform::soundPlaySync("closing.wav");
 
@@ -51,7 +51,7 @@ TEST_F(SdlSoundTest, MissingOrBrokenFileReturnsWithoutPlaying) {
 
 TEST_F(SdlSoundTest, StopEndsALongSound) {
     const auto samples = countingSamples(8000 * 60);  // a minute at 8000 Hz
-    writeFileBytes(dir.path() / "long.wav", wavFile(WavSpec{}, samples));
+    writeFileBytes(dir.path() / "long.wav", wavFile(WavLayout{}, samples));
     std::thread stopper([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         platform::soundStop();
@@ -68,7 +68,7 @@ TEST(SdlSound, NoAudioDeviceReturnsAtOnce) {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    writeFileBytes(dir.path() / "closing.wav", wavFile(WavSpec{}, countingSamples(8000 * 60)));
+    writeFileBytes(dir.path() / "closing.wav", wavFile(WavLayout{}, countingSamples(8000 * 60)));
     const auto start = std::chrono::steady_clock::now();
     platform::soundPlaySync("closing.wav");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
