@@ -134,9 +134,9 @@ void writePictureSeeds(const fs::path& folder) {
 }
 
 void writeSoundSeeds(const fs::path& folder) {
-    WavSpec mono;
+    WavLayout mono;
     put(folder / "mono8.wav", wavFile(mono, countingSamples(64)));
-    WavSpec stereo;
+    WavLayout stereo;
     stereo.channels = 2;
     stereo.bitsPerSample = 16;
     stereo.sampleRate = 22050;
