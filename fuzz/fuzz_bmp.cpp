@@ -25,13 +25,6 @@ std::unique_ptr<Palette> g_palette;
 platform::Rgb g_colours[256];
 std::vector<uint8_t> g_screen;
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -46,9 +39,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::Image8 image = platform::imageDecodeBmp(data, size, g_colours);
     if (image.pixels == nullptr) {
-        check(image.width == 0 && image.height == 0 && image.pitch == 0, "an empty picture has no size");
+        fuzz::check(image.width == 0 && image.height == 0 && image.pitch == 0, "an empty picture has no size");
     } else {
-        check(image.width > 0 && image.height > 0 && image.pitch == image.width, "a picture has a size");
+        fuzz::check(image.width > 0 && image.height > 0 && image.pitch == image.width, "a picture has a size");
         // Every pixel is read, so a buffer shorter than its size shows.
         unsigned sum = 0;
         const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
@@ -57,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)keep;
     }
     platform::imageFree(image);
-    check(image.pixels == nullptr, "a freed picture holds no pixels");
+    fuzz::check(image.pixels == nullptr, "a freed picture holds no pixels");
 
     if (!fuzz::writeFile(kFile, data, size)) std::abort();
     Picture copy(kFile, *g_palette);
@@ -70,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stretchPicture(title, {1, 1, 319, 239}, g_screen.data(), kPitch, kWidth, kHeight, {1, 1, 799, 599});
     for (int32_t y = 0; y < kHeight; ++y) {
         const uint8_t* row = g_screen.data() + static_cast<size_t>(y) * kPitch;
-        check((row[0] | row[kWidth - 1]) == 0, "outermost columns uncovered");
-        check(fuzz::allZero(row + kWidth, kPitch - kWidth), "padding untouched");
-        if (y == 0 || y == kHeight - 1) check(fuzz::allZero(row, kWidth), "outermost rows uncovered");
+        fuzz::check((row[0] | row[kWidth - 1]) == 0, "outermost columns uncovered");
+        fuzz::check(fuzz::allZero(row + kWidth, kPitch - kWidth), "padding untouched");
+        if (y == 0 || y == kHeight - 1) fuzz::check(fuzz::allZero(row, kWidth), "outermost rows uncovered");
     }
 
     // Start-up's road: the ripples fit both pictures to 320 x 240, and the
@@ -82,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ripples->drop(160, 120, 12, 400);
     ripples->drop(0, 239, 12, 400);
     ripples->render();
-    if (ripples->target != nullptr) check(title.width == 320 && title.height == 240 && title.pitch == 320, "fitted");
+    if (ripples->target != nullptr) fuzz::check(title.width == 320 && title.height == 240 && title.pitch == 320, "fitted");
     return 0;
 }

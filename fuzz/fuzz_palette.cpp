@@ -13,13 +13,6 @@ namespace {
 constexpr const char* kFile = "palette.bmp";
 constexpr size_t kTableOffset = 54;
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -31,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fuzz::writeFile(kFile, data, size)) std::abort();
     const std::unique_ptr<Palette> palette(loadPalette(kFile));
     const std::unique_ptr<Palette> fallback(loadPalette(nullptr));
-    check(palette != nullptr && fallback != nullptr, "a palette always comes back");
+    fuzz::check(palette != nullptr && fallback != nullptr, "a palette always comes back");
 
     // Whatever the headers say, every entry holds its four source bytes (the
     // file's where it reaches, else the default's), at most with the first
@@ -50,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const PaletteEntry& got = palette->entries[i];
         const bool asRead = got.red == source[0] && got.blue == source[2];
         const bool swapped = got.red == source[2] && got.blue == source[0];
-        check((asRead || swapped) && got.green == source[1] && got.flags == source[3], "entries are their source bytes");
+        fuzz::check((asRead || swapped) && got.green == source[1] && got.flags == source[3], "entries are their source bytes");
         if (swapped && !asRead) lastSwappedOnly = i;
         if (asRead && !swapped && firstAsReadOnly == 256) firstAsReadOnly = i;
     }
-    check(lastSwappedOnly < firstAsReadOnly, "only a leading run of entries is swapped");
-    if (!headersRead) check(lastSwappedOnly < 0, "a file shorter than its headers is not read");
+    fuzz::check(lastSwappedOnly < firstAsReadOnly, "only a leading run of entries is swapped");
+    if (!headersRead) fuzz::check(lastSwappedOnly < 0, "a file shorter than its headers is not read");
     return 0;
 }

@@ -40,13 +40,6 @@ constexpr int32_t kPitch = 832;
 std::vector<uint8_t> g_keyBytes;
 uint64_t g_firstRead = 0;
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
 void setUpDevices() {
     headless::reset();
     headless::setBackBufferPitch(kPitch);
@@ -54,7 +47,7 @@ void setUpDevices() {
     g_keyboard->setUp();
     g_display = new Display;
     g_display->setUp(800, 600, 1);
-    check(g_display->ready == 1 && g_keyboard->lastResult == platform::kOk, "headless devices set up");
+    fuzz::check(g_display->ready == 1 && g_keyboard->lastResult == platform::kOk, "headless devices set up");
     g_pacingEvent = platform::eventCreate();
     headless::setKeyScript([](uint64_t read, uint8_t state[256]) {
         const uint64_t index = read - g_firstRead;
@@ -98,21 +91,21 @@ const uint8_t* rowAt(int32_t y) {
 // inside its field, and nothing drawn may reach the bytes past the mode's
 // width.
 void checkSeatsAndPadding() {
-    for (const Player* player : g_players) check(strnlen(player->name, sizeof player->name) < sizeof player->name, "name terminated");
+    for (const Player* player : g_players) fuzz::check(strnlen(player->name, sizeof player->name) < sizeof player->name, "name terminated");
     const Display& display = *g_display;
     const size_t padding = static_cast<size_t>(display.pitch - display.width);
-    for (int32_t y = 0; y < display.height; ++y) check(fuzz::allZero(rowAt(y) + display.width, padding), "padding past the row untouched");
+    for (int32_t y = 0; y < display.height; ++y) fuzz::check(fuzz::allZero(rowAt(y) + display.width, padding), "padding past the row untouched");
 }
 
 // During play nothing is drawn on the edge lines of the screen.
 void checkArenaEdges() {
     const Display& display = *g_display;
     const size_t width = static_cast<size_t>(display.width);
-    check(fuzz::allZero(rowAt(0), width) && fuzz::allZero(rowAt(1), width) && fuzz::allZero(rowAt(display.height - 1), width),
+    fuzz::check(fuzz::allZero(rowAt(0), width) && fuzz::allZero(rowAt(1), width) && fuzz::allZero(rowAt(display.height - 1), width),
           "top and bottom edge lines free");
     for (int32_t y = 0; y < display.height; ++y) {
         const uint8_t* row = rowAt(y);
-        check((row[0] | row[1] | row[display.width - 1]) == 0, "left and right edge lines free");
+        fuzz::check((row[0] | row[1] | row[display.width - 1]) == 0, "left and right edge lines free");
     }
 }
 

@@ -40,6 +40,14 @@ inline void enterScratchFolder(const char* target) {
     std::atexit(removeScratchFolder);
 }
 
+// A broken invariant is a finding like a sanitizer report: say which, abort.
+inline void check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
 inline bool writeFile(const char* name, const uint8_t* data, size_t size) {
     std::FILE* file = std::fopen(name, "wb");
     if (file == nullptr) return false;
