@@ -10,26 +10,12 @@
 set -u
 brask=$(realpath "$1")
 data=$2
-work=$(mktemp -d)
-xvfb=
-game=
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/xvfb_session.sh"
+start_xvfb
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-(cd "$data" && exec "$brask") >/dev/null 2>&1 &
+(cd "$data" && exec "$brask") >"$work/game.out" 2>&1 &
 game=$!
-sleep 2
-window=$(xdotool search --pid "$game" | head -n1)
-xdotool windowfocus "$window"
+wait_for_game_window "$work/game.out"
 hz=$(getconf CLK_TCK)
 
 ticks() { awk '{print $14 + $15}' "$1"; }

@@ -20,30 +20,8 @@ for tool in Xvfb xdotool; do
   fi
 done
 
-work=$(mktemp -d)
-xvfb=
-game=
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number to fd 5.
-# -noreset: otherwise the server resets whenever its last client leaves
-# (the game between two starts, or an xdotool call before the game is up)
-# and refuses the next connection for a moment.
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+. "$(dirname "$0")/xvfb_session.sh"
+start_xvfb
 
 shot() {
   [ -n "$shots" ] || return 0
@@ -65,18 +43,7 @@ press() {
 (cd "$data" && exec "$brask") >"$work/game.out" 2>&1 &
 game=$!
 
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --pid "$game" 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  kill -0 "$game" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "FAIL: no game window appeared"; cat "$work/game.out"; exit 1
-fi
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 1
+wait_for_game_window "$work/game.out"
 shot menu
 
 press space

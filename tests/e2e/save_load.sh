@@ -23,41 +23,12 @@ for tool in Xvfb xdotool import convert; do
   fi
 done
 
-work=$(mktemp -d)
-xvfb=
-game=
-# A game left running after a failure is stopped before its X server goes,
-# and killed outright if it does not end by itself.
-cleanup() {
-  if [ -n "$game" ]; then
-    kill "$game" 2>/dev/null
-    for _ in $(seq 50); do
-      kill -0 "$game" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$game" 2>/dev/null
-  fi
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/xvfb_session.sh"
 
 mkdir "$work/game"
 cp "$data"/* "$work/game/"
 
-# -noreset: otherwise the server resets whenever its last client leaves
-# (the game between two starts, or an xdotool call before the game is up)
-# and refuses the next connection for a moment.
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 pixels() { convert "$1" rgb:- | cksum; }
 # A screenshot once the screen has stopped changing (a busy machine may be a
@@ -101,18 +72,7 @@ chord() {
 start_game() {
   (cd "$work/game" && exec "$brask") >>"$work/game.out" 2>&1 &
   game=$!
-  local window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --pid "$game" 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    echo "FAIL: no game window appeared"; cat "$work/game.out"; exit 1
-  fi
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  sleep 1
+  wait_for_game_window "$work/game.out"
 }
 
 # ESC until the game ends: on a busy machine a press can fall between two

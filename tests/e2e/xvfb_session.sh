@@ -1,0 +1,58 @@
+# Sourced by the scripts that drive the real game on a virtual X server.
+# Gives them a scratch folder ($work), a private Xvfb ($DISPLAY), a cleanup
+# that stops a game left running and then the server, and a wait for the
+# game's window. The caller sets $game to the game's process id.
+
+work=$(mktemp -d)
+xvfb=
+game=
+
+# A game left running after a failure is stopped before its X server goes,
+# and killed outright if it does not end by itself.
+xvfb_session_cleanup() {
+  if [ -n "$game" ]; then
+    kill "$game" 2>/dev/null
+    for _ in $(seq 50); do
+      kill -0 "$game" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$game" 2>/dev/null
+  fi
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap xvfb_session_cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to fd 5.
+# -noreset: otherwise the server resets whenever its last client leaves
+# (the game between two starts, or an xdotool call before the game is up)
+# and refuses the next connection for a moment.
+start_xvfb() {
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  if [ ! -s "$work/display" ]; then
+    echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Waits up to thirty seconds for $game's window, focuses it and sets
+# $window; fails the script with the game's output ($1) when none comes.
+wait_for_game_window() {
+  window=
+  for _ in $(seq 300); do
+    window=$(xdotool search --pid "$game" 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "FAIL: no game window appeared"; cat "$1"; exit 1
+  fi
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  sleep 1
+}
