@@ -19,28 +19,18 @@
 #include "screens/main_menu.h"
 #include "video/display.h"
 #include "video/picture.h"
-#include "support/release_game.h"
+#include "support/headless_game.h"
 
 namespace {
 
 struct Game {
     Game() {
-        headless::reset();
-        g_keyboard = new Keyboard;
-        g_keyboard->setUp();
-        g_display = new Display;
-        g_display->setUp(800, 600, 1);
-        g_pacingEvent = platform::eventCreate();
-        createRoster();
+        startHeadlessGame();
         g_random.seed(1);
         g_running.store(1);
     }
     ~Game() {
-        releaseGameObjects();
-        delete g_display;
-        g_display = nullptr;
-        delete g_keyboard;
-        g_keyboard = nullptr;
+        stopHeadlessGame();
     }
 };
 

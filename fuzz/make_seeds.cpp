@@ -28,7 +28,7 @@
 #include "screens/player_setup.h"
 #include "screens/setup_screen.h"
 #include "support/bmp_file.h"
-#include "support/release_game.h"
+#include "support/headless_game.h"
 #include "support/temp_dir.h"
 #include "support/wav_bytes.h"
 #include "video/display.h"
@@ -151,13 +151,7 @@ void writeSoundSeeds(const fs::path& folder) {
 
 // The devices on the headless platform, a fresh roster and the main menu.
 void startGame() {
-    headless::reset();
-    g_keyboard = new Keyboard;
-    g_keyboard->setUp();
-    g_display = new Display;
-    g_display->setUp(800, 600, 1);
-    g_pacingEvent = platform::eventCreate();
-    createRoster();
+    startHeadlessGame();
     resetKeyReservations();
     g_random.seed(20261220);
     showMainMenu();
@@ -165,12 +159,7 @@ void startGame() {
 
 void stopGame() {
     headless::setKeyScript(nullptr);
-    releaseGameObjects();
-    delete g_display;
-    g_display = nullptr;
-    delete g_keyboard;
-    g_keyboard = nullptr;
-    headless::reset();
+    stopHeadlessGame();
 }
 
 // Save games: the fresh roster; then rounds of eight computer seats with

@@ -21,7 +21,7 @@
 #include "screens/main_menu.h"
 #include "video/display.h"
 #include "video/picture.h"
-#include "support/release_game.h"
+#include "support/headless_game.h"
 
 namespace {
 
@@ -38,16 +38,7 @@ protected:
     }
 
     void TearDown() override {
-        if (g_frameThread.joinable()) {
-            g_running.store(0);
-            g_frameThread.join();
-        }
-        delete g_display;
-        g_display = nullptr;
-        delete g_keyboard;
-        g_keyboard = nullptr;
-        releaseGameObjects();
-        headless::reset();
+        stopHeadlessGame();
     }
 
     // Spins until the frame thread has got so far; false after five seconds.

@@ -25,7 +25,7 @@
 #include "screens/statistics.h"
 #include "video/display.h"
 #include "video/picture.h"
-#include "support/release_game.h"
+#include "support/headless_game.h"
 
 namespace {
 
@@ -55,16 +55,7 @@ protected:
         headless::onEventWait(nullptr);
         headless::onSoundCall(nullptr);
         headless::onVerticalBlank(nullptr);
-        if (g_frameThread.joinable()) {
-            g_running.store(0);
-            g_frameThread.join();
-        }
-        delete g_display;
-        g_display = nullptr;
-        delete g_keyboard;
-        g_keyboard = nullptr;
-        releaseGameObjects();
-        headless::reset();
+        stopHeadlessGame();
     }
 
     static KeyHandler handler() { return g_keyboard->keyHandler.load(); }

@@ -72,21 +72,5 @@ press Escape
 sleep 0.3
 press Escape 2>/dev/null
 
-# The closing sound plays to its end before the game exits.
-status=
-for _ in $(seq 300); do
-  if ! kill -0 "$game" 2>/dev/null; then
-    wait "$game"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-if [ -z "$status" ]; then
-  echo "FAIL: the game did not end within 30 s of ESC"; cat "$work/game.out"; exit 1
-fi
-game=
-if [ "$status" -ne 0 ]; then
-  echo "FAIL: the game ended with status $status"; cat "$work/game.out"; exit 1
-fi
+expect_game_exit_0 "$work/game.out"
 echo "PASS: a round played, statistics shown, game ended with status 0"

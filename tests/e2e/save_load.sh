@@ -78,7 +78,6 @@ start_game() {
 # ESC until the game ends: on a busy machine a press can fall between two
 # polls and be lost, leaving the game a screen short of the menu.
 quit_game() {
-  local status=
   for _ in $(seq 6); do
     press Escape
     for _ in $(seq 20); do
@@ -86,19 +85,7 @@ quit_game() {
       sleep 0.1
     done
   done
-  # The closing sound plays to its end before the game exits.
-  for _ in $(seq 300); do
-    if ! kill -0 "$game" 2>/dev/null; then
-      wait "$game"
-      status=$?
-      break
-    fi
-    sleep 0.1
-  done
-  if [ "$status" != 0 ]; then
-    echo "FAIL: the game did not end with status 0 (status '${status}')"; cat "$work/game.out"; exit 1
-  fi
-  game=
+  expect_game_exit_0 "$work/game.out"
 }
 
 start_game

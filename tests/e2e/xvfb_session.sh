@@ -56,3 +56,25 @@ wait_for_game_window() {
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   sleep 1
 }
+
+# Waits up to thirty seconds for $game to end (the closing sound plays to its
+# end first) and fails the script, with the game's output ($1), unless it
+# ended with status 0. Clears $game.
+expect_game_exit_0() {
+  local status=
+  for _ in $(seq 300); do
+    if ! kill -0 "$game" 2>/dev/null; then
+      wait "$game"
+      status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  if [ -z "$status" ]; then
+    echo "FAIL: the game did not end within 30 s of ESC"; cat "$1"; exit 1
+  fi
+  game=
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL: the game ended with status $status"; cat "$1"; exit 1
+  fi
+}

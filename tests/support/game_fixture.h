@@ -24,7 +24,7 @@
 #include "screens/player_setup.h"
 #include "screens/statistics.h"
 #include "support/device_fixture.h"
-#include "support/release_game.h"
+#include "support/headless_game.h"
 #include "video/picture.h"
 
 class GameFixture : public DeviceFixture {
