@@ -14,6 +14,7 @@ constexpr const char* kUsage =
     "  (no option)  play full screen\n"
     "  --window     play in a resizable window\n"
     "  --help       show this text\n"
+    "  --version    show the version\n"
     "Run it in the folder that holds the game's data files.\n";
 
 }  // namespace
@@ -25,6 +26,9 @@ int runGame(int argc, char** argv) {
             options.windowed = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("brask " BRASK_VERSION "\n", stdout);
             return 0;
         } else {
             std::fprintf(stderr, "brask: unknown argument '%s'\n%s", argv[i], kUsage);

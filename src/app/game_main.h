@@ -2,6 +2,6 @@
 // message loop until the close, and the exit status.
 #pragma once
 
-// 0 after an ordinary close or --help; 1 when the window or a device could
+// 0 after an ordinary close, --help or --version; 1 when the window or a device could
 // not be set up (the reason on standard error); 2 for an unknown argument.
 int runGame(int argc, char** argv);

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The game's command line: --help says both ways to start, anything unknown
-# is refused with the usage on standard error and status 2.
+# is refused with the usage on standard error and status 2; --version gives
+# the project's version number.
+#
+#   command_line.sh BRASK VERSION
 set -u
 brask=$1
+version=$2
 fail() { echo "FAIL: $*"; exit 1; }
 
 help=$("$brask" --help) || fail "--help ended with status $?"
@@ -14,4 +18,7 @@ status=$?
 [ "$status" -eq 2 ] || fail "an unknown argument ended with status $status, not 2"
 grep -q -- "--bogus" <<<"$err" || fail "the refusal does not name the argument"
 grep -q "usage" <<<"$err" || fail "no usage on standard error"
+out=$("$brask" --version) || fail "--version ended with status $?"
+[ "$out" = "brask $version" ] || fail "--version says '$out', not 'brask $version'"
+grep -q -- "--version" <<<"$help" || fail "--help does not name --version"
 echo "PASS"
