@@ -78,6 +78,8 @@ void keyboardRelease();
 
 // -------------------------------------------------------------- display ----
 
+struct Font;  // see text, below
+
 // The set-up steps of the screen, in the order they run.
 enum class DisplayStep { createDevice, accessInterface, setCooperativeLevel, setDisplayMode, createPrimary, createBuffer };
 
@@ -99,6 +101,19 @@ void displayRestore();
 void waitVerticalBlank();
 // Main thread, at shutdown. Frees the back buffer and the screen resources.
 void displayRelease();
+
+// Any thread (the game sets it on the frame thread). A short line of text,
+// cut after kOverlayLength characters, that every present from now on draws
+// centred over the frame in a dark box: on the screen's copy of the frame,
+// never into the back buffer, so the playing field stays as it is. nullptr
+// or "" removes it.
+constexpr int32_t kOverlayLength = 40;
+void displaySetOverlay(const char* text);
+// Main thread, while the frame thread is not running (set-up, shutdown).
+// The face and the palette indices of the overlay's text and box; font
+// nullptr means the built-in face. The font must outlive the setting.
+// Until set: the built-in face, index 255 on index 0.
+void displaySetOverlayStyle(const Font* font, uint8_t textColour, uint8_t boxColour);
 
 // ----------------------------------------------------------- pacing event ----
 

@@ -79,6 +79,7 @@ void Display::setUp(int32_t modeWidth, int32_t modeHeight, int32_t modeBytesPerP
     lineHeight = fewRows ? 15 : 20;
     dcHeld = 0;
     ready = 1;
+    styleOverlay();
 }
 
 int32_t Display::attachPalette(const char* fileName) {
@@ -88,6 +89,7 @@ int32_t Display::attachPalette(const char* fileName) {
     delete palette;
     palette = loaded;
     lastResult = platform::kOk;
+    styleOverlay();
     return 1;
 }
 
@@ -124,6 +126,10 @@ void Display::release() {
     deviceOpen = 0;
     backBuffer = nullptr;
     ready = 0;
-    if (font != nullptr) platform::fontClose(font);
+    // The overlay must not keep the face that is about to go.
+    if (font != nullptr) {
+        platform::displaySetOverlayStyle(nullptr, 255, 0);
+        platform::fontClose(font);
+    }
     font = nullptr;
 }

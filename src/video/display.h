@@ -54,6 +54,9 @@ public:
     void endText();
     void drawTextRight(const char* text, int32_t fieldWidth);
     void drawTextLeft(const char* text, int32_t fieldWidth);
+    // Gives the screen's overlay line (PAUSED, REPLAY) the text's face and
+    // colour on the darkest entry; run whenever the font or palette changes.
+    void styleOverlay();
 
     // Moves a head by count pixels, painting the trail; see trail.cpp.
     int32_t drawTrail(int32_t* point, int32_t direction, uint8_t colour, int32_t count);

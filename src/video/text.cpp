@@ -87,3 +87,10 @@ void drawField(Display& display, const char* format, const char* text, int32_t f
 void Display::drawTextRight(const char* text, int32_t fieldWidth) { drawField(*this, "%*.*s", text, fieldWidth); }
 
 void Display::drawTextLeft(const char* text, int32_t fieldWidth) { drawField(*this, "%-*.*s", text, fieldWidth); }
+
+void Display::styleOverlay() {
+    const Palette& colours = activePalette(palette);
+    const platform::Font* face = font != nullptr ? font : fallbackFace(height);
+    platform::displaySetOverlayStyle(face, paletteIndexOf(colours, kTextColour),
+                                     paletteIndexOf(colours, kTextBackground));
+}

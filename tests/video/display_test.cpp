@@ -196,6 +196,51 @@ TEST_F(DisplayPresent, AttachedPaletteShowsFromTheNextPresent) {
     EXPECT_EQ(shownColour.blue, 30);
 }
 
+TEST_F(DisplayPresent, OverlayComesInTheTextColourOnBlackWhateverThePalette) {
+    // Before and after a palette change the overlay follows the text: its ink
+    // is the entry nearest the text colour, its box the entry nearest black.
+    std::vector<uint8_t> bmp(54 + 1024, 0);
+    bmp[14] = 40;
+    bmp[28] = 8;
+    for (int i = 0; i < 256; ++i) bmp[54 + size_t(i) * 4 + 1] = 200;  // every entry green
+    bmp[54 + 77 * 4 + 1] = 0;  // 77 black
+    bmp[54 + 88 * 4 + 2] = 210;  // 88 red
+    bmp[54 + 88 * 4 + 1] = 0;
+    const std::string fileName = ::testing::TempDir() + "display_test_overlay.bmp";
+    std::FILE* file = std::fopen(fileName.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bmp.data(), 1, bmp.size(), file), bmp.size());
+    std::fclose(file);
+
+    struct Expect {
+        uint8_t ink, box;
+    };
+    const Expect standard{nearestPaletteIndex(*g_display->palette, 204, 0, 0), 0};
+    for (const Expect& e : {standard, Expect{88, 77}}) {
+        if (e.ink == 88) {
+            ASSERT_EQ(g_display->attachPalette(fileName.c_str()), 1);
+        }
+        platform::displaySetOverlay("PAUSED");
+        g_display->present();
+        platform::displaySetOverlay(nullptr);
+        int32_t ink = 0;
+        int32_t box = 0;
+        for (int32_t y = 0; y < 600; ++y)
+            for (int32_t x = 0; x < 800; ++x) {
+                ink += shown(x, y) == e.ink;
+                box += shown(x, y) == e.box && e.box != 0;
+            }
+        EXPECT_GT(ink, 100) << int(e.ink);
+        if (e.box != 0) {
+            EXPECT_GT(box, 100) << int(e.box);
+        }
+        // The back buffer never saw it.
+        for (int32_t y = 0; y < 600; ++y)
+            for (int32_t x = 0; x < 800; ++x) ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
+    }
+    std::remove(fileName.c_str());
+}
+
 class WidePitchDisplay : public ::testing::Test {
 protected:
     Display display;

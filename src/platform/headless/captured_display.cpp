@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/module_reset.h"
+#include "platform/overlay.h"
 #include "platform/platform.h"
 
 namespace {
@@ -101,6 +102,8 @@ int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, 
         std::memcpy(s.frame.data() + static_cast<size_t>(y) * static_cast<size_t>(s.width),
                     pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(columns));
     }
+    // The overlay goes on the captured screen only, as it does on a real one.
+    overlayStamp(s.frame.data(), s.width, s.width, s.height, columns, rows);
     std::copy(palette, palette + 256, s.palette.begin());
     ++s.presents;
     return kOk;
@@ -202,6 +205,8 @@ namespace detail {
 void resetDisplay() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_state = DisplayState{};
+    platform::displaySetOverlay(nullptr);
+    platform::displaySetOverlayStyle(nullptr, 255, 0);
 }
 
 }  // namespace detail

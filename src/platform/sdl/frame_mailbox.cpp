@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/overlay.h"
+
 namespace sdl {
 
 FrameMailbox::FrameMailbox(int32_t width, int32_t height)
@@ -26,6 +28,8 @@ void FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWid
     }
     slot.copyWidth = rows > 0 ? columns : 0;  // an empty rectangle is empty both ways
     slot.copyHeight = rows;
+    // The overlay is stamped on this copy, never on the back buffer.
+    platform::overlayStamp(slot.pixels.data(), width_, width_, height_, slot.copyWidth, slot.copyHeight);
     if (palette != nullptr) std::memcpy(slot.palette, palette, sizeof slot.palette);
     const uint8_t previous = middle_.exchange(static_cast<uint8_t>(back_ | kFresh), std::memory_order_acq_rel);
     back_ = previous & kIndexMask;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -93,6 +94,33 @@ TEST(FrameMailbox, FramesArriveWholeAndInOrderAcrossThreads) {
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(backwards, 0) << "a frame was taken twice or out of order";
     EXPECT_EQ(last, kFrames) << "the last frame must arrive";
+}
+
+TEST(FrameMailbox, OverlayGoesOnTheCopyOnly) {
+    constexpr int32_t kWidth = 320;
+    constexpr int32_t kHeight = 100;
+    sdl::FrameMailbox mailbox(kWidth, kHeight);
+    const Palette palette = greyPalette();
+    std::vector<uint8_t> source(size_t(kWidth) * kHeight, 5);
+    const std::vector<uint8_t> before = source;
+    platform::displaySetOverlayStyle(nullptr, 200, 1);
+    platform::displaySetOverlay("PAUSED");
+    mailbox.publish(source.data(), kWidth, kWidth, kHeight, palette.entries);
+    platform::displaySetOverlay(nullptr);
+    const sdl::Frame* frame = mailbox.takeNewest();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(source, before);
+    // Ink and box in the middle row, the frame's own pixels at its ends.
+    const uint8_t* middle = frame->pixels.data() + size_t(kHeight / 2) * kWidth;
+    EXPECT_EQ(middle[0], 5);
+    EXPECT_EQ(middle[kWidth - 1], 5);
+    EXPECT_NE(std::count(middle, middle + kWidth, uint8_t{1}), 0);
+    EXPECT_NE(std::count(frame->pixels.begin(), frame->pixels.end(), uint8_t{200}), 0);
+
+    mailbox.publish(source.data(), kWidth, kWidth, kHeight, palette.entries);
+    frame = mailbox.takeNewest();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pixels, before);
 }
 
 TEST(FrameConvert, PaletteColoursOpaqueAndBlackOutsideTheRectangle) {
