@@ -17,6 +17,17 @@ inline bool isPressed(const KeyState& keys, int32_t scanCode) {
     return scanCode >= 0 && scanCode < 256 && (keys.pressed[scanCode] & 0x80) != 0;
 }
 
+inline bool isHeld(const KeyState& keys, int32_t scanCode) {
+    return scanCode >= 0 && scanCode < 256 && (keys.held[scanCode] & 0x80) != 0;
+}
+
+// Two keys pressed as people press them: whichever goes down last completes
+// the chord while the other is still down, whether that was long ago or in
+// this same poll.
+inline bool isChord(const KeyState& keys, int32_t first, int32_t second) {
+    return (isPressed(keys, first) && isHeld(keys, second)) || (isPressed(keys, second) && isHeld(keys, first));
+}
+
 // DirectInput scan codes the game's handlers test.
 namespace key {
 constexpr int32_t escape = 0x01;

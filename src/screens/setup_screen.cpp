@@ -112,24 +112,24 @@ void setupKeys(const KeyState& keys) {
         redrawSpeedLines();
     }
 
-    // A modifier counts only when it went down in this same poll as the
-    // function key: a held Shift alone does not turn F1 into a load.
+    // People hold the modifier first: Ctrl or Shift already down when the
+    // function key goes down makes a save or load, not a seat dialog.
     for (int number = 1; number <= 9; ++number) {
-        if (!isPressed(keys, key::f1 + number - 1)) continue;
-        if (isPressed(keys, key::leftControl)) {
+        const int32_t functionKey = key::f1 + number - 1;
+        if (isChord(keys, key::leftControl, functionKey)) {
             saveGame(number);
             return;
         }
-        if (isPressed(keys, key::leftShift)) {
+        if (isChord(keys, key::leftShift, functionKey)) {
             loadGame(number);
             showSetup();
             return;
         }
-        drawPlayerSetup(number - 1, 0);
+        if (isPressed(keys, functionKey)) drawPlayerSetup(number - 1, 0);
     }
     if (isPressed(keys, key::f10)) drawPlayerSetup(9, 0);
 
-    if (isPressed(keys, key::rightAlt) && isPressed(keys, key::leftAlt)) {
+    if (isChord(keys, key::rightAlt, key::leftAlt)) {
         resetAllScores();
         showSetup();
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/record_image.h"
@@ -152,7 +153,8 @@ TEST_F(SetupScreenTest, WaitStatesGoUpWithoutLimitAndDownToZero) {
     EXPECT_TRUE(shows(260, 210, "UP/DOWN       -    Wait States 0", 50));
 }
 
-// A modifier counts only when it goes down in the same poll as the function key.
+// A chord counts when its last key goes down while the other is held, however
+// long before that went down, and when both go down in one poll.
 TEST_F(SetupScreenTest, SaveAndLoadChords) {
     enum class Outcome { dialog, save, load };
     struct Case {
@@ -163,8 +165,11 @@ TEST_F(SetupScreenTest, SaveAndLoadChords) {
         int number;  // seat index for the dialog, else the save game
     };
     const Case cases[] = {
-        {"shift held before F1", {key::leftShift}, {key::f1}, Outcome::dialog, 0},
-        {"ctrl held before F1", {key::leftControl}, {key::f1}, Outcome::dialog, 0},
+        {"shift held before F1", {key::leftShift}, {key::f1}, Outcome::load, 1},
+        {"ctrl held before F3", {key::leftControl}, {key::f3}, Outcome::save, 3},
+        {"ctrl and shift held before F1", {key::leftShift, key::leftControl}, {key::f1}, Outcome::save, 1},
+        {"F1 alone", {}, {key::f1}, Outcome::dialog, 0},
+        {"shift alone, then released, before F1", {key::leftShift, -key::leftShift}, {key::f1}, Outcome::dialog, 0},
         {"shift with F1", {}, {key::leftShift, key::f1}, Outcome::load, 1},
         {"shift with F3", {}, {key::leftShift, key::f3}, Outcome::load, 3},
         {"ctrl with F1", {}, {key::leftControl, key::f1}, Outcome::save, 1},
@@ -185,7 +190,14 @@ TEST_F(SetupScreenTest, SaveAndLoadChords) {
         resetSeat(0);
 
         showSetup();
-        for (int32_t code : c.heldBefore) hold(code);
+        // Each key of its own poll, a negative code a release; then six polls
+        // pass before the last key.
+        for (int32_t code : c.heldBefore) {
+            if (code < 0) headless::keyUp(-code);
+            if (code > 0) headless::keyDown(code);
+            g_keyboard->poll();
+        }
+        for (int poll = 0; poll < 6; ++poll) g_keyboard->poll();
         for (int32_t code : c.together) headless::keyDown(code);
         g_keyboard->poll();
         const uint64_t presents = headless::presents();
@@ -276,10 +288,9 @@ TEST_F(SetupScreenTest, BothAltsTogetherResetEveryScore) {
         p.victories = p.escapes = p.roundScore = p.alive = p.escaped = 1;
     }
     showSetup();
-    hold(key::rightAlt);  // held before: the later left Alt is no chord
+    // One Alt pressed and let go before the other is no chord.
+    press({key::rightAlt});
     press({key::leftAlt});
-    headless::releaseAllKeys();
-    g_keyboard->poll();
     EXPECT_EQ(seat(3).games, 13);
 
     press({key::leftAlt, key::rightAlt});
@@ -291,6 +302,26 @@ TEST_F(SetupScreenTest, BothAltsTogetherResetEveryScore) {
     EXPECT_EQ(handler(), &setupKeys);
     EXPECT_TRUE(shows(kRowX, rowY(0), " 1     Player 1        YES      LCONTROL          LALT        0        0", 80));
     EXPECT_TRUE(shows(kRowX, rowY(7), " 8     Player 8         NO         SPACE          RALT        0        0", 80));
+}
+
+// Whichever Alt goes down last completes the chord, six polls after the other.
+TEST_F(SetupScreenTest, AnAltHeldBeforeTheOtherResetsEveryScore) {
+    for (const auto& [first, last] : {std::pair{key::rightAlt, key::leftAlt}, std::pair{key::leftAlt, key::rightAlt}}) {
+        SCOPED_TRACE(first);
+        seat(3).games = 13;
+        seat(3).totalScore = 40;
+        showSetup();
+        hold(first);
+        for (int poll = 0; poll < 6; ++poll) g_keyboard->poll();
+        EXPECT_EQ(seat(3).games, 13);
+        hold(last);
+        EXPECT_EQ(seat(3).games, 0);
+        EXPECT_EQ(seat(3).totalScore, 0);
+        EXPECT_EQ(handler(), &setupKeys);
+        EXPECT_TRUE(shows(kRowX, rowY(3), " 4     Player 4         NO             N             M        0        0", 80));
+        headless::releaseAllKeys();
+        g_keyboard->poll();
+    }
 }
 
 // A save file from elsewhere: a name with no terminator, keys no keyboard
