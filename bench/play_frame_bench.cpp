@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screens/main_menu.h"
+#include "screens/round_screen.h"
 #include "video/display.h"
 #include "video/picture.h"
 #include "support/headless_game.h"

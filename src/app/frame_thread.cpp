@@ -1,18 +1,12 @@
 #include "app/frame_thread.h"
 
-#include <new>
-
 #include "app/play_control.h"
-#include "effects/explosion.h"
 #include "effects/ripples.h"
-#include "game/player.h"
 #include "game/random.h"
-#include "game/round.h"
-#include "game/wrap.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
 #include "screens/main_menu.h"
-#include "screens/statistics.h"
+#include "screens/round_screen.h"
 #include "video/display.h"
 #include "video/picture.h"
 
@@ -23,60 +17,10 @@ namespace {
 constexpr Rect kTitleSource = {1, 1, 319, 239};
 constexpr Rect kTitleDest = {1, 1, 799, 599};
 
-void goOut(int seat, Player& player) {
-    // The k-th cycle out gets k - 1: aliveCount still counts this one.
-    player.roundScore = wrapAdd(player.roundScore, participants - aliveCount);
-    if (isInField(player.x, player.y) == 0) player.escaped = 1;
-    player.alive = 0;
-    player.mutate();
-    --aliveCount;
-    if (player.human != 0) --humansAlive;
-    if (player.escaped == 0) {
-        // The one allocation of the running game; without memory the crash
-        // simply has no explosion.
-        delete g_explosions[seat];
-        g_explosions[seat] = new (std::nothrow)
-            Explosion(g_display->backBuffer, g_display->pitch, player.x, player.y, player.color);
-    }
-}
-
-void moveSeat(int seat) {
-    if (Explosion* explosion = g_explosions[seat]; explosion != nullptr && explosion->update() != 0) {
-        delete explosion;
-        g_explosions[seat] = nullptr;
-    }
-    Player& player = *g_players[seat];
-    if (player.alive == 0) return;
-    if (player.human == 0) player.think();
-    int32_t head[2] = {player.x, player.y};
-    const int32_t hit = g_display->drawTrail(head, player.direction, player.color, g_speed);
-    player.x = head[0];
-    player.y = head[1];
-    if (hit != 0) goOut(seat, player);
-}
-
-void endRound() {
-    scoreRound();
-    showStatistics();
-}
-
-void playStep() {
-    // Every poll still reaches the key handler, so a turn pressed during any
-    // of these blanks counts before the next move.
-    for (int32_t i = 0; i < g_waitStates; ++i) {
-        platform::waitVerticalBlank();
-        g_keyboard->poll();
-    }
-    for (int seat = 0; seat < kSeatCount; ++seat) moveSeat(seat);
-
-    // ESC in one of the extra polls has left the round: the rest of its step
-    // ran, but an abandoned round is never scored.
-    if (g_keyboard->keyHandler.load() != playKeys) return;
-    if (aliveCount == 1) {
-        const int32_t before = roundEndCountdown--;
-        if (before < 0) endRound();
-    }
-    if (humansAlive == 0) endRound();
+// One extra refresh of a play frame.
+void liveRefresh() {
+    platform::waitVerticalBlank();
+    g_keyboard->poll();
 }
 
 void titleStep(FrameState& state) {
@@ -105,7 +49,7 @@ void runFrame(FrameState& state) {
     g_keyboard->poll();
     // The one test of the flag this frame: a handler that pauses during the
     // extra polls below does not stop the rest of this play step.
-    if (g_playEnabled.load() != 0) playStep();
+    if (g_playEnabled.load() != 0) playStep(liveRefresh);
     if (g_screen == 1) titleStep(state);
     g_display->present();
 }

@@ -2,8 +2,8 @@
 
 #include "app/play_control.h"
 #include "app/start_up.h"
-#include "game/round.h"
 #include "input/keyboard.h"
+#include "screens/round_screen.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include "game/round.h"
 
+#include <new>
+
 #include "app/play_control.h"
 #include "effects/explosion.h"
 #include "game/player.h"
 #include "game/roster.h"
 #include "game/wrap.h"
-#include "input/keyboard.h"
-#include "platform/platform.h"
-#include "screens/main_menu.h"
 #include "video/display.h"
 
 int32_t participants = 0;
@@ -18,37 +17,42 @@ int32_t roundEndCountdown = 0;
 namespace {
 
 constexpr int32_t kCountdownStart = 230;
-constexpr int32_t kGetReadyMilliseconds = 1000;
-constexpr int32_t kMenuFadeBlanks = 5;
 
-void waitAndPresent() {
-    platform::waitVerticalBlank();
-    g_display->present();
+void goOut(int seat, Player& player) {
+    // The k-th cycle out gets k - 1: aliveCount still counts this one.
+    player.roundScore = wrapAdd(player.roundScore, participants - aliveCount);
+    if (isInField(player.x, player.y) == 0) player.escaped = 1;
+    player.alive = 0;
+    player.mutate();
+    --aliveCount;
+    if (player.human != 0) --humansAlive;
+    if (player.escaped == 0) {
+        // The one allocation of the running game; without memory the crash
+        // simply has no explosion.
+        delete g_explosions[seat];
+        g_explosions[seat] = new (std::nothrow)
+            Explosion(g_display->backBuffer, g_display->pitch, player.x, player.y, player.color);
+    }
 }
 
-// Left-hand seats (0, 2, ...) have their names right-aligned so they end just
-// left of the start column; right-hand seats start at it.
-void drawNameLabels() {
-    Display& display = *g_display;
-    display.beginText(1, kTextColour);
-    for (int seat = 0; seat < kSeatCount; seat += 2) {
-        const Player& player = *g_players[seat];
-        if (player.active == 0) continue;
-        display.textX = wrapSub(player.x, 130);
-        display.textY = wrapSub(player.y, 22);
-        display.drawTextRight(player.name, 12);
+void moveSeat(int seat) {
+    if (Explosion* explosion = g_explosions[seat]; explosion != nullptr && explosion->update() != 0) {
+        delete explosion;
+        g_explosions[seat] = nullptr;
     }
-    for (int seat = 1; seat < kSeatCount; seat += 2) {
-        const Player& player = *g_players[seat];
-        if (player.active == 0) continue;
-        display.textX = player.x;
-        display.textY = wrapSub(player.y, 22);
-        display.drawTextLeft(player.name, 12);
-    }
-    display.endText();
+    Player& player = *g_players[seat];
+    if (player.alive == 0) return;
+    if (player.human == 0) player.think();
+    int32_t head[2] = {player.x, player.y};
+    const int32_t hit = g_display->drawTrail(head, player.direction, player.color, g_speed);
+    player.x = head[0];
+    player.y = head[1];
+    if (hit != 0) goOut(seat, player);
 }
 
-void countAndResetSeats() {
+}  // namespace
+
+void setUpRoundSeats() {
     participants = 0;
     int32_t humans = 0;
     for (int seat = 0; seat < kSeatCount; ++seat) {
@@ -67,72 +71,33 @@ void countAndResetSeats() {
     }
     aliveCount = participants;
     humansAlive = humans;
-}
-
-}  // namespace
-
-void drawArenaOutline(uint8_t colour) {
-    int32_t head[2] = {30, 30};
-    g_display->drawTrail(head, 1, colour, 740);
-    g_display->drawTrail(head, 2, colour, 540);
-    g_display->drawTrail(head, 3, colour, 740);
-    g_display->drawTrail(head, 0, colour, 540);
-}
-
-void startRound() {
-    pausePlay();
-    if (g_screen != 0) {
-        // Stops the title animation; the last menu frame stays on screen meanwhile.
-        g_screen = 0;
-        for (int i = 0; i < kMenuFadeBlanks; ++i) platform::waitVerticalBlank();
-    }
-    g_display->clear();
-    countAndResetSeats();
     setStartPositions();
     roundEndCountdown = kCountdownStart;
-
-    g_display->clear();
-    drawNameLabels();
-    drawArenaOutline(kWallColour);
-    waitAndPresent();
-
-    // Only a regained window focus (resumePlay) cuts the wait short.
-    platform::eventReset(g_pacingEvent);
-    platform::eventWait(g_pacingEvent, kGetReadyMilliseconds);
-
-    // The names are obstacles; they go before anyone moves.
-    g_display->clear();
-    drawArenaOutline(kWallColour);
-    waitAndPresent();
-
-    g_keyboard->install(playKeys);
-    resumePlay();
 }
 
-void playKeys(const KeyState& keys) {
+void turnSeats(const KeyState& keys) {
     for (int seat = 0; seat < kSeatCount; ++seat) {
         Player& player = *g_players[seat];
         if (isPressed(keys, player.leftKey)) player.turnLeft();
         if (isPressed(keys, player.rightKey)) player.turnRight();
     }
-    if (isPressed(keys, key::escape)) {
-        // An abandoned round does not count as played.
-        for (int seat = 0; seat < kSeatCount; ++seat) {
-            Player& player = *g_players[seat];
-            if (player.active != 0) player.games = wrapSub(player.games, 1);
-        }
-        showMainMenu();
-        // A PAUSE in the same poll must not start the cycles again on the menu,
-        // where the round-end tests would score the abandoned round.
-        return;
+}
+
+void abandonRound() {
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        Player& player = *g_players[seat];
+        if (player.active != 0) player.games = wrapSub(player.games, 1);
     }
-    if (isPressed(keys, key::pause)) {
-        if (g_playEnabled.load() != 0) {
-            pausePlay();
-        } else {
-            resumePlay();
-        }
-    }
+}
+
+void moveSeats() {
+    for (int seat = 0; seat < kSeatCount; ++seat) moveSeat(seat);
+}
+
+bool countdownRunsOut() {
+    if (aliveCount != 1) return false;
+    const int32_t before = roundEndCountdown--;
+    return before < 0;
 }
 
 void scoreRound() {

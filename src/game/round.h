@@ -1,4 +1,6 @@
-// A round: its start, its key handler and its scoring.
+// The rules and state of a round: its counters, the seats' set-up, turns,
+// moves and going out, the end tests and the scoring. Which screen comes
+// before and after a round is the screens' business (screens/round_screen).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,17 @@ extern int32_t aliveCount;
 extern int32_t humansAlive;
 extern int32_t roundEndCountdown;
 
-void startRound();
-void playKeys(const KeyState& keys);
+// Counts the participants, resets every seat's round fields and start point,
+// counts the round as played for each active seat, and removes any explosion
+// left from the last round.
+void setUpRoundSeats();
+// Each seat whose turn key went down turns, in seat order, left before right.
+void turnSeats(const KeyState& keys);
+// A round left before its end does not count as played.
+void abandonRound();
+// Each seat in order: its explosion, the computer player's decision, the
+// move, and going out on a hit.
+void moveSeats();
+// The last-cycle countdown of one play frame: true when it has run out.
+bool countdownRunsOut();
 void scoreRound();
-// The arena wall: four trail moves round (30, 30)-(770, 570) in colour.
-void drawArenaOutline(uint8_t colour);

@@ -6,10 +6,10 @@
 #include "app/play_control.h"
 #include "game/player.h"
 #include "game/roster.h"
-#include "game/round.h"
 #include "input/key_names.h"
 #include "input/keyboard.h"
 #include "screens/setup_screen.h"
+#include "video/arena.h"
 #include "video/display.h"
 
 int32_t g_editSeat = 0;

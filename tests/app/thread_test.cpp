@@ -18,14 +18,14 @@
 #include "effects/explosion.h"
 #include "effects/ripples.h"
 #include "game/player.h"
-#include "game/round.h"
 #include "input/keyboard.h"
 #include "platform/headless/headless.h"
 #include "screens/main_menu.h"
+#include "screens/round_screen.h"
 #include "screens/statistics.h"
+#include "support/headless_game.h"
 #include "video/display.h"
 #include "video/picture.h"
-#include "support/headless_game.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "input/key_state.h"
 #include "screens/main_menu.h"
 #include "screens/player_setup.h"
+#include "screens/round_screen.h"
 #include "screens/statistics.h"
 #include "support/device_fixture.h"
 #include "support/headless_game.h"

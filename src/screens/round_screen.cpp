@@ -1,0 +1,109 @@
+#include "screens/round_screen.h"
+
+#include "app/play_control.h"
+#include "game/player.h"
+#include "game/round.h"
+#include "game/wrap.h"
+#include "input/keyboard.h"
+#include "platform/platform.h"
+#include "screens/main_menu.h"
+#include "screens/statistics.h"
+#include "video/arena.h"
+#include "video/display.h"
+
+namespace {
+
+constexpr int32_t kGetReadyMilliseconds = 1000;
+constexpr int32_t kMenuFadeBlanks = 5;
+
+void waitAndPresent() {
+    platform::waitVerticalBlank();
+    g_display->present();
+}
+
+// Left-hand seats (0, 2, ...) have their names right-aligned so they end just
+// left of the start column; right-hand seats start at it.
+void drawNameLabels() {
+    Display& display = *g_display;
+    display.beginText(1, kTextColour);
+    for (int seat = 0; seat < kSeatCount; seat += 2) {
+        const Player& player = *g_players[seat];
+        if (player.active == 0) continue;
+        display.textX = wrapSub(player.x, 130);
+        display.textY = wrapSub(player.y, 22);
+        display.drawTextRight(player.name, 12);
+    }
+    for (int seat = 1; seat < kSeatCount; seat += 2) {
+        const Player& player = *g_players[seat];
+        if (player.active == 0) continue;
+        display.textX = player.x;
+        display.textY = wrapSub(player.y, 22);
+        display.drawTextLeft(player.name, 12);
+    }
+    display.endText();
+}
+
+}  // namespace
+
+void startRound() {
+    pausePlay();
+    if (g_screen != 0) {
+        // Stops the title animation; the last menu frame stays on screen meanwhile.
+        g_screen = 0;
+        for (int i = 0; i < kMenuFadeBlanks; ++i) platform::waitVerticalBlank();
+    }
+    g_display->clear();
+    setUpRoundSeats();
+
+    g_display->clear();
+    drawNameLabels();
+    drawArenaOutline(kWallColour);
+    waitAndPresent();
+
+    // Only a regained window focus (resumePlay) cuts the wait short.
+    platform::eventReset(g_pacingEvent);
+    platform::eventWait(g_pacingEvent, kGetReadyMilliseconds);
+
+    // The names are obstacles; they go before anyone moves.
+    drawEmptyArena();
+    waitAndPresent();
+
+    g_keyboard->install(playKeys);
+    resumePlay();
+}
+
+void playKeys(const KeyState& keys) {
+    turnSeats(keys);
+    if (isPressed(keys, key::escape)) {
+        abandonRound();
+        showMainMenu();
+        // A PAUSE in the same poll must not start the cycles again on the menu,
+        // where the round-end tests would score the abandoned round.
+        return;
+    }
+    if (isPressed(keys, key::pause)) {
+        if (g_playEnabled.load() != 0) {
+            pausePlay();
+        } else {
+            resumePlay();
+        }
+    }
+}
+
+void playStep(Refresh extraRefresh) {
+    // Every poll still reaches the key handler, so a turn pressed during any
+    // of these blanks counts before the next move.
+    for (int32_t i = 0; i < g_waitStates; ++i) extraRefresh();
+    moveSeats();
+
+    // ESC in one of the extra polls has left the round: the rest of its step
+    // ran, but an abandoned round is never scored.
+    if (g_keyboard->keyHandler.load() != playKeys) return;
+    if (countdownRunsOut()) endRound();
+    if (humansAlive == 0) endRound();
+}
+
+void endRound() {
+    scoreRound();
+    showStatistics();
+}
