@@ -14,10 +14,12 @@ struct Palette {
     PaletteEntry entries[256];
 };
 
-// Builds a palette from fileName's colour table, byte for byte as the game
-// always has (raw bytes from offset 54, the first n entries swapped to RGB),
-// over the built-in default palette. fileName may be nullptr. A missing file,
-// or one shorter than its headers, gives the default palette; nullptr only
+// Builds a palette from fileName's colour table over the built-in default
+// palette. A 40-byte header with 256 colours is read byte for byte as the
+// game always has (the raw 1024 bytes from offset 54, swapped to RGB); any
+// other file gives the colours its header announces, read where the header
+// puts them, and the default for the rest. fileName may be nullptr. A missing
+// file, or one shorter than 54 bytes, gives the default palette; nullptr only
 // when there is no memory for it.
 Palette* loadPalette(const char* fileName);
 

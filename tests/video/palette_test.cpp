@@ -66,51 +66,69 @@ TEST(LoadPalette, FullEightBitTableInItsPlace) {
     for (int i = 0; i < 256; ++i) expectEntry(p->entries[i], i, uint8_t(2 * i), uint8_t(3 * i), 7, i);
 }
 
-TEST(LoadPalette, SixteenColoursThenTheRawBytesThatFollow) {
-    TempFile file("sixteen.bmp");
-    file.write(fileWithTable(8, 16, 16, 960));
-    auto p = load(file.path.c_str());
-    for (int i = 0; i < 16; ++i) expectEntry(p->entries[i], i, 2 * i, 3 * i, 7, i);
-    for (int i = 16; i < 256; ++i) {
-        const size_t k = size_t(i - 16) * 4;  // offset into the bytes after the table
-        expectEntry(p->entries[i], uint8_t(k * 5 + 1), uint8_t((k + 1) * 5 + 1), uint8_t((k + 2) * 5 + 1),
-                    uint8_t((k + 3) * 5 + 1), i);
+// The default entry i, as the loader fills it before reading a file.
+PaletteEntry defaultEntry(int i) {
+    return PaletteEntry{uint8_t(((i >> 5) & 7) * 255 / 7), uint8_t(((i >> 2) & 7) * 255 / 7),
+                        uint8_t((i & 3) * 255 / 3), 0};
+}
+
+TEST(LoadPalette, StandardFileWithTooManyColoursUsedSwapsAll256) {
+    for (uint32_t colorsUsed : {256u, 1000u, 0xFFFFFFFFu}) {
+        TempFile file("many.bmp");
+        file.write(fileWithTable(8, colorsUsed, 256, 0));
+        auto p = load(file.path.c_str());
+        for (int i = 0; i < 256; ++i) expectEntry(p->entries[i], i, uint8_t(2 * i), uint8_t(3 * i), 7, i);
     }
 }
 
-TEST(LoadPalette, SwapCountFollowsTheHeader) {
+// Every file but the standard 40-byte 256-colour one: the table stands right
+// after the header, whatever its size, and holds the colours the header
+// announces; the bytes after it are pixels, and the entries past the table
+// keep the default colours.
+TEST(LoadPalette, TableWhereTheHeaderPutsItAndDefaultsPastIt) {
     struct Row {
         const char* what;
         uint32_t infoSize;
         uint16_t bitCount;
         uint32_t colorsUsed;
-        int swapped;
+        int tableColours;     // written into the file
+        size_t cutFromTable;  // bytes missing at the end of the table
+        int expectedColours;  // entries that come from the file
     };
     const Row rows[] = {
-        {"24 bits: all raw", 40, 24, 0, 0},
-        {"header of 124 bytes: all raw", 124, 8, 0, 0},
-        {"4 bits", 40, 4, 0, 16},
-        {"1 bit", 40, 1, 0, 2},
-        {"more than 256 colours used", 40, 8, 1000, 256},
-        {"colours used beyond 32 bits", 40, 8, 0xFFFFFFFF, 256},
+        {"editor's 124-byte header, 256 colours", 124, 8, 0, 256, 0, 256},
+        {"108-byte header, 8 bits, 16 colours used", 108, 8, 16, 16, 0, 16},
+        {"40-byte header, 8 bits, 16 colours used", 40, 8, 16, 16, 0, 16},
+        {"40-byte header, 4 bits", 40, 4, 0, 16, 0, 16},
+        {"40-byte header, 1 bit", 40, 1, 0, 2, 0, 2},
+        {"124-byte header, 4 bits, 5 colours used", 124, 4, 5, 5, 0, 5},
+        {"table cut off inside its third colour", 124, 8, 3, 3, 2, 2},
+        {"old 12-byte header: 3-byte colours", 12, 8, 0, 256, 0, 256},
+        {"24 bits: no table", 40, 24, 0, 0, 0, 0},
+        {"124-byte header, 32 bits: no table", 124, 32, 0, 0, 0, 0},
+        {"no header of that size exists", 20, 8, 0, 0, 0, 0},
     };
     for (const Row& r : rows) {
-        TempFile file("swap.bmp");
-        std::vector<uint8_t> bytes = fileWithTable(r.bitCount, r.colorsUsed, 256, 0);
-        bytes[14] = uint8_t(r.infoSize);
+        SCOPED_TRACE(r.what);
+        BmpLayout layout;
+        layout.infoSize = r.infoSize;
+        layout.bitCount = r.bitCount;
+        layout.colorsUsed = r.colorsUsed;
+        for (int i = 0; i < r.tableColours; ++i) layout.colours.push_back({uint8_t(i), uint8_t(2 * i), uint8_t(3 * i)});
+        // Pixel bytes that look like neither the table nor the defaults.
+        if (r.cutFromTable == 0) layout.pixelData.assign(1100, 0x5A);
+        std::vector<uint8_t> bytes = buildBmp(layout);
+        if (r.infoSize == 20) bytes.resize(54 + 1024, 0x5A);
+        bytes.resize(bytes.size() - r.cutFromTable);
+        TempFile file("layout.bmp");
         file.write(bytes);
         auto p = load(file.path.c_str());
         for (int i = 0; i < 256; ++i) {
-            const PaletteEntry& e = p->entries[i];
-            if (i < r.swapped) {
-                ASSERT_EQ(e.red, uint8_t(i)) << r.what << " entry " << i;
-                ASSERT_EQ(e.blue, uint8_t(3 * i)) << r.what << " entry " << i;
-            } else {
-                ASSERT_EQ(e.red, uint8_t(3 * i)) << r.what << " entry " << i;
-                ASSERT_EQ(e.blue, uint8_t(i)) << r.what << " entry " << i;
-            }
-            ASSERT_EQ(e.green, uint8_t(2 * i));
-            ASSERT_EQ(e.flags, 7);
+            // The test tables' reserved bytes are 0, as are the defaults' flags.
+            const PaletteEntry want = i < r.expectedColours ? PaletteEntry{uint8_t(i), uint8_t(2 * i), uint8_t(3 * i), 0}
+                                                            : defaultEntry(i);
+            expectEntry(p->entries[i], want.red, want.green, want.blue, want.flags, i);
+            if (::testing::Test::HasFailure()) return;
         }
     }
 }
