@@ -42,6 +42,16 @@ void titleStep(FrameState& state) {
     drawMainMenu();
 }
 
+// A paused round (PAUSE or the window's focus gone) says so over the
+// picture, not in it: the back buffer is the playing field, and a word drawn
+// there would be an obstacle when the cycles go on.
+void showPause(FrameState& state) {
+    const bool paused = g_keyboard->keyHandler.load() == playKeys && g_playEnabled.load() == 0;
+    if (paused == state.pauseShown) return;
+    state.pauseShown = paused;
+    platform::displaySetOverlay(paused ? "PAUSED" : nullptr);
+}
+
 }  // namespace
 
 void runFrame(FrameState& state) {
@@ -51,6 +61,7 @@ void runFrame(FrameState& state) {
     // extra polls below does not stop the rest of this play step.
     if (g_playEnabled.load() != 0) playStep(liveRefresh);
     if (g_screen == 1) titleStep(state);
+    showPause(state);
     g_display->present();
 }
 

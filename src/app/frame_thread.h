@@ -6,6 +6,7 @@
 // State the thread keeps from one frame to the next.
 struct FrameState {
     int32_t dropCountdown = 8;
+    bool pauseShown = false;  // the screen's overlay says PAUSED
 };
 
 // One frame: wait, poll, play step, title step, present.

@@ -5,11 +5,23 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/window_events.h"
 #include "support/game_fixture.h"
 
 namespace {
 
 class RoundTest : public GameFixture {};
+
+// Shown as it is: the presented frame is the back buffer (but for the last
+// column and row, which the present leaves alone).
+bool shownIsField() {
+    const uint8_t* field = g_display->backBuffer;
+    const std::vector<uint8_t>& shown = headless::lastFrame();
+    for (size_t y = 0; y < 599; ++y)
+        for (size_t x = 0; x < 799; ++x)
+            if (shown[y * 800 + x] != field[y * size_t(g_display->pitch) + x]) return false;
+    return true;
+}
 
 int countValue(const std::vector<uint8_t>& pixels, uint8_t value) {
     int n = 0;
@@ -342,6 +354,65 @@ TEST_F(RoundTest, PauseFreezesCyclesAndExplosionsWhileTurnKeysStillTurn) {
     EXPECT_EQ(p.x, x);
     EXPECT_EQ(p.y, y + 2) << "moves on in the new heading";
     EXPECT_EQ(g_explosions[0]->age, age + 1);
+}
+
+TEST_F(RoundTest, PausedRoundShowsPausedOverThePictureButNotInTheField) {
+    struct Case {
+        const char* name;
+        bool byKey;  // PAUSE pressed twice, or the window's focus lost and regained
+    };
+    const Case cases[] = {{"PAUSE", true}, {"focus loss", false}};
+    auto toggle = [this](const Case& c, platform::WindowEvent focus) {
+        if (c.byKey) tap({key::pause});
+        else handleWindowEvent(focus);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backToMenu();
+        seat({0, 1, 2});
+        startRoundFromMenu();
+        frames(5);
+        EXPECT_TRUE(shownIsField());
+
+        toggle(c, platform::WindowEvent::focusLost);
+        frame();
+        ASSERT_EQ(g_playEnabled.load(), 0);
+        const std::vector<uint8_t> paused = backBufferCopy();
+        frames(3);
+        EXPECT_FALSE(shownIsField()) << "nothing over the paused round";
+        const std::vector<uint8_t> withOverlay = headless::lastFrame();
+        // The word is in the text colour, in the middle of the screen.
+        int32_t ink = 0;
+        for (size_t y = 280; y < 320; ++y)
+            for (size_t x = 340; x < 460; ++x) ink += withOverlay[y * 800 + x] == g_display->textColor;
+        EXPECT_GT(ink, 50);
+        // The field is byte for byte the same with the overlay shown and
+        // without it.
+        EXPECT_EQ(backBufferCopy(), paused);
+        platform::displaySetOverlay(nullptr);
+        g_display->present();
+        EXPECT_EQ(backBufferCopy(), paused);
+        EXPECT_TRUE(shownIsField());
+        platform::displaySetOverlay("PAUSED");
+
+        toggle(c, platform::WindowEvent::focusGained);
+        frame();
+        EXPECT_TRUE(playing());
+        EXPECT_TRUE(shownIsField()) << "PAUSED stayed after the round went on";
+        EXPECT_NE(backBufferCopy(), paused) << "the cycles did not move on";
+    }
+}
+
+TEST_F(RoundTest, LeavingAPausedRoundTakesPausedAway) {
+    seat({0, 1});
+    startRoundFromMenu();
+    tap({key::pause});
+    frame();
+    ASSERT_FALSE(shownIsField());
+    tap({key::escape});
+    frame();
+    EXPECT_EQ(handler(), menuKeys);
+    EXPECT_TRUE(shownIsField()) << "PAUSED over the main menu";
 }
 
 TEST_F(RoundTest, WaitStatesGiveFourPollsPerMoveAndEachPollTurns) {
