@@ -67,7 +67,9 @@ enum class KeyboardStep { createInput, openDevice, setDataFormat, setCooperative
 // Main thread, at start-up. Runs one set-up step; kOk or a failure code.
 int32_t keyboardSetUpStep(KeyboardStep step);
 // Frame thread. Copies a consistent snapshot of the 256-byte key state,
-// indexed by DirectInput scan code, bit 7 set while the key is down.
+// indexed by DirectInput scan code, bit 7 set while the key is down. A key
+// that went down since the previous read reads as down even when it is up
+// again: a tap shorter than a refresh is seen once, and up from the read after.
 // Returns kInputLost once after a focus loss (the state then is all up),
 // kNotAcquired while not acquired, otherwise kOk.
 int32_t keyboardRead(uint8_t state[256]);

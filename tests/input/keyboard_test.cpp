@@ -39,8 +39,8 @@ protected:
 };
 
 TEST_F(KeyboardTest, EdgesFollowTheReadsOfConsecutivePolls) {
-    // Each poll reads a snapshot, so a release and press between two polls
-    // reads as "still down" and a press and release reads as "never down".
+    // Each poll works on its read alone: what the platform makes of a tap is
+    // its own affair (see the next test).
     struct Case {
         const char* name;
         std::vector<bool> down;     // key A in each read
@@ -50,7 +50,7 @@ TEST_F(KeyboardTest, EdgesFollowTheReadsOfConsecutivePolls) {
         {"held over many polls", {true, true, true, true, true}, {true, false, false, false, false}},
         {"released and pressed between polls", {false, true, true, true}, {false, true, false, false}},
         {"pressed again after a poll saw it up", {true, false, true}, {true, false, true}},
-        {"pressed and released between polls", {false, false, false}, {false, false, false}},
+        {"never down in a read", {false, false, false}, {false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,6 +68,44 @@ TEST_F(KeyboardTest, EdgesFollowTheReadsOfConsecutivePolls) {
         for (size_t i = 0; i < c.down.size(); ++i) {
             EXPECT_EQ(isPressed(g_seenByFirst[i], kA), c.pressed[i]) << "poll " << i;
             EXPECT_EQ(g_seenByFirst[i].held[kA], c.down[i] ? 0x80 : 0) << "poll " << i;
+        }
+    }
+}
+
+// The platform keyboard latches a key that went down: a tap between two polls
+// is pressed in the next one and up in the one after.
+TEST_F(KeyboardTest, ATapBetweenTwoPollsIsReportedOnce) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> before;  // before each poll: + key A down, - key A up
+        std::vector<bool> pressed;
+        std::vector<bool> held;
+    };
+    const Case cases[] = {
+        {"tap", {"+-", "", ""}, {true, false, false}, {true, false, false}},
+        {"two taps between the same polls", {"+-+-", ""}, {true, false}, {true, false}},
+        {"taps between successive polls", {"+-", "+-", "", "+-"}, {true, false, false, true}, {true, true, false, true}},
+        {"held, then let go", {"+", "", "-", ""}, {true, false, false, false}, {true, true, false, false}},
+        {"let go and tapped again while held", {"+", "-+-", ""}, {true, false, false}, {true, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::reset();
+        g_seenByFirst.clear();
+        Keyboard k;
+        k.setUp();
+        k.install(recordFirst);
+        for (const char* events : c.before) {
+            for (const char* e = events; *e != '\0'; ++e) {
+                if (*e == '+') headless::keyDown(kA);
+                if (*e == '-') headless::keyUp(kA);
+            }
+            k.poll();
+        }
+        ASSERT_EQ(g_seenByFirst.size(), c.pressed.size());
+        for (size_t i = 0; i < c.pressed.size(); ++i) {
+            EXPECT_EQ(isPressed(g_seenByFirst[i], kA), c.pressed[i]) << "poll " << i;
+            EXPECT_EQ(g_seenByFirst[i].held[kA], c.held[i] ? 0x80 : 0) << "poll " << i;
         }
     }
 }

@@ -39,7 +39,9 @@ void onVerticalBlank(std::function<void(uint64_t blanks)> hook);
 // keyDown are added after the script ran.
 using KeyScript = std::function<void(uint64_t readIndex, uint8_t state[256])>;
 void setKeyScript(KeyScript script);
-// Convenience: from now on these scan codes read as down / up.
+// Convenience: from now on these scan codes read as down / up. A key set
+// down reads as down in the next successful read even if set up before it,
+// as the platform keyboard latches a short tap.
 void keyDown(int scanCode);
 void keyUp(int scanCode);
 void releaseAllKeys();

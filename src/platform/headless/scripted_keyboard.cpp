@@ -17,6 +17,7 @@ constexpr size_t kStepCount = 5;
 struct KeyboardState {
     std::shared_ptr<headless::KeyScript> script;
     std::array<uint8_t, 256> down{};
+    std::array<uint8_t, 256> latched{};  // set down by keyDown since the last successful read
     std::array<int32_t, kStepCount> stepFailure{};
     std::vector<platform::KeyboardStep> stepsRun;
     bool held = false;
@@ -66,7 +67,8 @@ int32_t keyboardRead(uint8_t state[256]) {
         }
         if (!g_state.acquired) return kNotAcquired;
         script = g_state.script;
-        down = g_state.down;
+        for (size_t i = 0; i < 256; ++i) down[i] = g_state.down[i] | g_state.latched[i];
+        g_state.latched.fill(0);
     }
     // The script runs outside the lock so it may call keyDown, loseInput, ...
     if (script) (*script)(readIndex, state);
@@ -105,6 +107,7 @@ void keyDown(int scanCode) {
     if (!validScanCode(scanCode)) return;
     std::lock_guard<std::mutex> lock(g_mutex);
     g_state.down[static_cast<size_t>(scanCode)] = 0x80;
+    g_state.latched[static_cast<size_t>(scanCode)] = 0x80;
 }
 
 void keyUp(int scanCode) {

@@ -1,5 +1,7 @@
 // The keyboard source: a 256-byte DirectInput-style state kept by the main
 // thread from SDL's key events and read as a snapshot by the frame thread.
+// A key that goes down is latched until the next read, so a tap shorter than
+// a refresh still reads as down once.
 #include <cstring>
 #include <mutex>
 
@@ -15,6 +17,7 @@ constexpr uint8_t kDown = 0x80;
 struct KeyboardState {
     std::mutex mutex;
     uint8_t keys[256] = {};
+    uint8_t latched[256] = {};  // went down since the last read
     bool open = false;       // the set-up steps up to acquire have run
     bool acquired = false;
     bool inputLost = false;  // the next read reports kInputLost
@@ -35,6 +38,7 @@ void keyboardKeyEvent(SDL_Scancode scancode, bool down) {
     KeyboardState& state = keyboardState();
     std::lock_guard lock(state.mutex);
     state.keys[code] = down ? kDown : 0;
+    if (down) state.latched[code] = kDown;
 }
 
 void keyboardFocusLost() {
@@ -43,6 +47,7 @@ void keyboardFocusLost() {
     KeyboardState& state = keyboardState();
     std::lock_guard lock(state.mutex);
     std::memset(state.keys, 0, sizeof state.keys);
+    std::memset(state.latched, 0, sizeof state.latched);
     if (state.acquired) state.inputLost = true;
 }
 
@@ -85,7 +90,8 @@ int32_t keyboardRead(uint8_t state[256]) {
         std::memset(state, 0, 256);
         return kNotAcquired;
     }
-    std::memcpy(state, keyboard.keys, 256);
+    for (int code = 0; code < 256; ++code) state[code] = keyboard.keys[code] | keyboard.latched[code];
+    std::memset(keyboard.latched, 0, sizeof keyboard.latched);
     return kOk;
 }
 
@@ -106,6 +112,7 @@ void keyboardRelease() {
     state.acquired = false;
     state.inputLost = false;
     std::memset(state.keys, 0, sizeof state.keys);
+    std::memset(state.latched, 0, sizeof state.latched);
 }
 
 }  // namespace platform

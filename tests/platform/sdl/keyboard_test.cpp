@@ -49,9 +49,26 @@ TEST_F(SdlKeyboardTest, KeyEventsSetAndClearBitSeven) {
     EXPECT_EQ(state[0x9C], 0x80);
 }
 
+// A tap shorter than a refresh: down and up before the frame thread reads.
+TEST_F(SdlKeyboardTest, ATapBetweenTwoReadsReadsDownOnceThenUp) {
+    pushKey(SDL_SCANCODE_F3, true);
+    pushKey(SDL_SCANCODE_F3, false);
+    pushKey(SDL_SCANCODE_LCTRL, true);
+    pump();
+    ASSERT_EQ(platform::keyboardRead(state), platform::kOk);
+    EXPECT_EQ(state[0x3D], 0x80);
+    EXPECT_EQ(state[0x1D], 0x80);
+    ASSERT_EQ(platform::keyboardRead(state), platform::kOk);
+    EXPECT_EQ(state[0x3D], 0);
+    EXPECT_EQ(state[0x1D], 0x80) << "a held key stays down";
+}
+
 TEST_F(SdlKeyboardTest, RepeatsAreSkipped) {
     pushKey(SDL_SCANCODE_A, true);
     pushKey(SDL_SCANCODE_A, false);
+    pump();
+    ASSERT_EQ(platform::keyboardRead(state), platform::kOk);
+    ASSERT_EQ(state[0x1E], 0x80);
     pushKey(SDL_SCANCODE_A, true, true);  // a late repeat must not press it again
     pump();
     ASSERT_EQ(platform::keyboardRead(state), platform::kOk);
