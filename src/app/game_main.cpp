@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "app/start_up.h"
 #include "app/window_events.h"
+#include "game/file_places.h"
 #include "platform/platform.h"
 
 namespace {
@@ -14,8 +18,23 @@ constexpr const char* kUsage =
     "  (no option)  play full screen\n"
     "  --window     play in a resizable window\n"
     "  --help       show this text\n"
-    "  --version    show the version\n"
-    "Run it in the folder that holds the game's data files.\n";
+    "  --version    show the version\n";
+
+std::string shownFolder(const char* folder) {
+    if (folder[0] != '\0') return folder;
+    std::error_code failed;
+    const std::filesystem::path here = std::filesystem::current_path(failed);
+    return failed ? std::string("the current folder") : "the current folder, " + here.string();
+}
+
+// Which folders this run uses, so a player can find the save games.
+void printFolders() {
+    std::printf("Files:\n"
+                "  title picture, palette and sound from %s\n"
+                "  save games and the last round's replay in %s\n"
+                "Started in a folder that holds quelm4ra.bmp, the game keeps all of them there.\n",
+                shownFolder(g_filePlaces.dataFolder).c_str(), shownFolder(g_filePlaces.gameFolder).c_str());
+}
 
 }  // namespace
 
@@ -26,6 +45,7 @@ int runGame(int argc, char** argv) {
             options.windowed = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
+            printFolders();
             return 0;
         } else if (std::strcmp(argv[i], "--version") == 0) {
             std::fputs("brask " BRASK_VERSION "\n", stdout);

@@ -1,4 +1,8 @@
 // Entry point of the game.
 #include "app/game_main.h"
+#include "game/file_places.h"
 
-int main(int argc, char** argv) { return runGame(argc, argv); }
+int main(int argc, char** argv) {
+    findFilePlaces();
+    return runGame(argc, argv);
+}

@@ -1,5 +1,6 @@
 #include "app/play_control.h"
 #include "app/start_up.h"
+#include "game/file_places.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
 #include "video/display.h"
@@ -9,7 +10,7 @@ void shutDown() {
     g_running.store(0);
     // The frame thread ends its frame while the sound plays; the devices go
     // only after both.
-    platform::soundPlaySync("delay.wav");
+    platform::soundPlaySync(dataFilePath("delay.wav").text);
     if (g_frameThread.joinable()) g_frameThread.join();
     delete g_display;
     g_display = nullptr;

@@ -7,6 +7,7 @@
 #include "app/frame_thread.h"
 #include "app/play_control.h"
 #include "effects/ripples.h"
+#include "game/file_places.h"
 #include "game/random.h"
 #include "game/roster.h"
 #include "input/keyboard.h"
@@ -50,15 +51,16 @@ bool startUp() {
         return fail(g_display->lastError, code);
     }
     // The title picture's colours are the palette for the whole run.
-    g_display->attachPalette(kTitleFile);
+    const FilePath title = dataFilePath(kTitleFile);
+    g_display->attachPalette(title.text);
 
     g_keyboard->install(menuKeys);
     platform::cursorShow(false);
 
     // Missing pictures or memory for them do not stop the game; the menu then
     // stands on a blank screen.
-    g_titleCopy = new (std::nothrow) Picture(kTitleFile, *g_display->palette);
-    g_titlePicture = new (std::nothrow) Picture(kTitleFile, *g_display->palette);
+    g_titleCopy = new (std::nothrow) Picture(title.text, *g_display->palette);
+    g_titlePicture = new (std::nothrow) Picture(title.text, *g_display->palette);
     if (g_titlePicture != nullptr && g_titleCopy != nullptr)
         g_ripples = new (std::nothrow) Ripples(*g_titlePicture, *g_titleCopy);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "game/file_places.h"
 #include "game/player.h"
 #include "game/record_image.h"
 #include "platform/platform.h"
@@ -11,26 +12,26 @@ namespace {
 
 constexpr size_t kSaveFileSize = kSeatCount * kRecordImageSize;
 
-void formatFileName(char (&fileName)[32], int number) { std::snprintf(fileName, sizeof fileName, "save%d.dat", number); }
+FilePath saveFilePath(int number, FileUse use) {
+    char name[32];
+    std::snprintf(name, sizeof name, "save%d.dat", number);
+    return gameFilePath(name, use);
+}
 
 }  // namespace
 
 void saveGame(int number) {
-    char fileName[32];
-    formatFileName(fileName, number);
+    const FilePath file = saveFilePath(number, FileUse::write);
 
     // The whole file is built first and replaces the old one in one step, so a
     // failing disk never leaves a save game half-written or empty.
     uint8_t bytes[kSaveFileSize];
     for (int seat = 0; seat < kSeatCount; ++seat) writeRecordImage(*g_players[seat], bytes + seat * kRecordImageSize);
-    platform::fileWriteAtomic(fileName, bytes, sizeof bytes);
+    platform::fileWriteAtomic(file.text, bytes, sizeof bytes);
 }
 
 void loadGame(int number) {
-    char fileName[32];
-    formatFileName(fileName, number);
-
-    std::FILE* file = std::fopen(fileName, "rb");
+    std::FILE* file = std::fopen(saveFilePath(number, FileUse::read).text, "rb");
     if (file == nullptr) return;
     uint8_t bytes[kSaveFileSize];
     // Anything past the ten records is never read; a shorter file fills the

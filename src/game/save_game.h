@@ -1,4 +1,5 @@
-// Save games: "save1.dat" to "save9.dat", ten record images, no header.
+// Save games: "save1.dat" to "save9.dat" in the game folder, ten record
+// images, no header.
 #pragma once
 
 void saveGame(int number);

@@ -182,4 +182,13 @@ void imageFree(Image8& image);
 // untouched, no temporary file left) on any failure.
 bool fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t size);
 
+// Any thread. Writes the absolute path of the folder that holds the running
+// executable, without a trailing slash, into folder (size bytes); false (and
+// folder empty) when the system does not tell or the path does not fit.
+bool executableFolder(char* folder, size_t size);
+// Any thread. Creates folder and any missing folders above it, each new one
+// with the permission bits 0700 (only the owner may look inside); folders that
+// exist keep their own. true when folder exists afterwards.
+bool folderCreatePrivate(const char* folder);
+
 }  // namespace platform

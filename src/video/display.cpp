@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "game/file_places.h"
 #include "platform/platform.h"
 
 namespace {
@@ -56,7 +57,7 @@ void Display::setUp(int32_t modeWidth, int32_t modeHeight, int32_t modeBytesPerP
         markHeld(*this, s.step);
     }
 
-    palette = loadPalette(kPaletteFile);
+    palette = loadPalette(dataFilePath(kPaletteFile).text);
     if (palette == nullptr) {
         lastResult = platform::kFailed;
         recordFailure("Failed to load Palette", 1);

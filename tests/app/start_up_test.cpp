@@ -14,6 +14,7 @@
 #include "app/window_events.h"
 #include "effects/explosion.h"
 #include "effects/ripples.h"
+#include "game/file_places.h"
 #include "game/player.h"
 #include "input/keyboard.h"
 #include "platform/headless/headless.h"
@@ -22,6 +23,7 @@
 #include "support/headless_game.h"
 #include "video/display.h"
 #include "video/picture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -161,6 +163,34 @@ TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheSoundBeforeTheDevicesGo) {
         EXPECT_FALSE(headless::windowExists());
         EXPECT_TRUE(headless::cursorVisible());
     }
+}
+
+// Started away from its data, the game reads the title picture, palette and
+// sound from the data folder.
+TEST_F(StartUpTest, TheDataFilesComeFromTheDataFolder) {
+    TempDir elsewhere;
+    ASSERT_TRUE(elsewhere.ok());
+    const FilePlaces previous = g_filePlaces;
+    for (bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "data folder set" : "current folder, empty");
+        TearDown();
+        SetUp();
+        g_filePlaces = FilePlaces{};
+        if (placed) std::snprintf(g_filePlaces.dataFolder, sizeof g_filePlaces.dataFolder, "%s", BRASK_DATA_DIR);
+        ASSERT_TRUE(startUp());
+        ASSERT_NE(g_titlePicture, nullptr);
+        EXPECT_EQ(g_titlePicture->pixels != nullptr, placed);
+        // The generated title's colours are not the built-in default palette.
+        Palette* fallback = loadPalette(nullptr);
+        ASSERT_NE(fallback, nullptr);
+        EXPECT_EQ(std::memcmp(g_display->palette->entries, fallback->entries, sizeof fallback->entries) != 0, placed);
+        delete fallback;
+        headless::injectWindowEvent(platform::WindowEvent::closeRequested);
+        runMessageLoop();
+        const std::string sound = placed ? std::string("play ") + BRASK_DATA_DIR + "/delay.wav" : "play delay.wav";
+        EXPECT_EQ(headless::soundCalls(), (std::vector<std::string>{"stop", sound}));
+    }
+    g_filePlaces = previous;
 }
 
 TEST_F(StartUpTest, FocusEventsReachTheGameThroughTheMessageLoop) {

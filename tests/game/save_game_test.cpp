@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include "game/file_places.h"
 #include "game/player.h"
 #include "game/record_image.h"
 #include "game/roster.h"
@@ -169,6 +170,29 @@ TEST_F(SaveGameTest, FailingWriteKeepsTheOldSaveAndLeavesNoTemporaryFile) {
     // The old save still loads as it was written.
     loadGame(3);
     EXPECT_STREQ(g_players[0]->name, "S1-0");
+}
+
+// An installed game keeps its save games in the player's own folder, made
+// for the first save; a game started in its data folder reads the same file.
+TEST_F(SaveGameTest, SavesGoToTheGameFolderMadeForTheFirstSave) {
+    const FilePlaces previous = g_filePlaces;
+    const std::filesystem::path folder = dir.path() / "home/.local/share/brask";
+    std::snprintf(g_filePlaces.gameFolder, sizeof g_filePlaces.gameFolder, "%s", folder.c_str());
+
+    fillDistinct(1);
+    const auto saved = rosterImages();
+    loadGame(2);  // nothing there yet, and reading makes no folder
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "home"));
+    saveGame(2);
+    EXPECT_EQ(readFileBytes(folder / "save2.dat").size(), 1480u);
+    EXPECT_FALSE(std::filesystem::exists("save2.dat"));
+
+    g_filePlaces = FilePlaces{};
+    std::filesystem::copy_file(folder / "save2.dat", "save2.dat");
+    fillDistinct(2);
+    loadGame(2);
+    EXPECT_EQ(rosterImages(), saved);
+    g_filePlaces = previous;
 }
 
 }  // namespace
