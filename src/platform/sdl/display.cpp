@@ -47,7 +47,7 @@ int32_t displaySetUpStep(DisplayStep step, int32_t width, int32_t height, int32_
         if (!state.modeSet) return kFailed;
         return sdl::screenCreate(state) ? kOk : kFailed;
     case DisplayStep::createBuffer:
-        if (!state.renderer || !state.texture) return kFailed;
+        if (!state.screenReady) return kFailed;
         state.backBuffer.assign(static_cast<size_t>(state.width) * state.height, 0);
         state.mailbox = std::make_unique<sdl::FrameMailbox>(state.width, state.height);
         state.deviceLost.store(false);
@@ -72,8 +72,7 @@ int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, 
     sdl::DisplayState& state = sdl::displayState();
     if (!state.presentable.load(std::memory_order_acquire) || pixels == nullptr || palette == nullptr) return kFailed;
     if (state.deviceLost.load(std::memory_order_acquire)) return kSurfaceLost;
-    state.mailbox->publish(pixels, pitch, copyWidth, copyHeight, palette);
-    sdl::wakeForFrame();
+    if (state.mailbox->publish(pixels, pitch, copyWidth, copyHeight, palette)) sdl::wakeForFrame();
     return kOk;
 }
 

@@ -7,8 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sdl/frame_convert.h"
 #include "platform/sdl/frame_mailbox.h"
+#include "platform/sdl/present_path.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/shown_frame.h"
 
 namespace sdl {
 
@@ -17,9 +20,20 @@ struct DisplayState {
     int32_t height = 0;
     bool deviceReady = false;  // createDevice succeeded
     bool modeSet = false;      // setDisplayMode succeeded
-    RendererHandle renderer;   // main thread only
-    TextureHandle texture;     // main thread only
+    // Main thread only, from here to `shown`.
+    PresentPath path = PresentPath::windowSurface;
+    bool screenReady = false;
+    RendererHandle renderer;   // the renderer path
+    TextureHandle texture;
     bool vsync = false;
+    SDL_Surface* windowSurface = nullptr;  // the window-surface path; owned by the window
+    SurfaceHandle staging;     // for window surfaces that are not 32 bits a pixel
+    FrameFit fit;              // where the frame stands in the window surface
+    PixelFormat32 format;      // of the pixels the game writes there
+    bool barsPending = false;  // a new window surface: everything is drawn
+    int32_t outputWidth = 0;
+    int32_t outputHeight = 0;
+    ShownFrame shown;
     std::vector<uint8_t> backBuffer;
     // Created by createBuffer before the frame thread starts, freed by
     // displayRelease after it has ended.
@@ -32,10 +46,10 @@ struct DisplayState {
 
 DisplayState& displayState();
 
-// Main thread. Creates the renderer (with vsync where the driver offers it)
-// and the streaming texture for the mode; false if either cannot be made.
+// Main thread. Sets up the way to the screen this machine does best (see
+// present_path.h) and shows black; false if neither way can be made.
 bool screenCreate(DisplayState& state);
-// Main thread. Frees the texture and the renderer.
+// Main thread. Frees the texture and the renderer or lets the window surface go.
 void screenDestroy(DisplayState& state);
 
 }  // namespace sdl

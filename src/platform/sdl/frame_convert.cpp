@@ -2,33 +2,149 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace sdl {
 
 namespace {
+
 constexpr uint32_t kOpaque = 0xFF000000u;
+
+uint32_t* outputRow(uint32_t* output, int32_t outputPitch, int32_t row) {
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(output) + static_cast<ptrdiff_t>(row) * outputPitch);
 }
 
-void convertFrame(const Frame& frame, uint32_t* destination, int32_t destinationPitch) {
-    const int32_t width = frame.width;
-    const int32_t height = frame.height;
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        const platform::Rgb& entry = frame.palette[i];
-        colours[i] = kOpaque | (uint32_t{entry.red} << 16) | (uint32_t{entry.green} << 8) | entry.blue;
-    }
-    const int32_t columns = std::clamp(frame.copyWidth, 0, width);
-    const int32_t rows = std::clamp(frame.copyHeight, 0, height);
-    for (int32_t y = 0; y < height; ++y) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(destination) +
-                                                    static_cast<ptrdiff_t>(y) * destinationPitch);
-        int32_t x = 0;
-        if (y < rows) {
-            const uint8_t* in = frame.pixels.data() + static_cast<size_t>(y) * width;
-            for (; x < columns; ++x) out[x] = colours[in[x]];
+// The frame's row y, or nullptr where it lies outside the handed-over rectangle.
+const uint8_t* frameRow(const Frame& frame, int32_t y) {
+    if (y < 0 || y >= std::min(frame.copyHeight, frame.height)) return nullptr;
+    return frame.pixels.data() + static_cast<size_t>(y) * frame.width;
+}
+
+int32_t columnsShown(const Frame& frame) { return std::clamp(frame.copyWidth, 0, frame.width); }
+
+// One frame row converted into out, frame.width pixels.
+void convertRow(const uint8_t* in, int32_t columns, int32_t width, const uint32_t* colours, uint32_t black,
+                uint32_t* __restrict out) {
+    int32_t x = 0;
+    if (in != nullptr)
+        for (; x < columns; ++x) out[x] = colours[in[x]];
+    for (; x < width; ++x) out[x] = black;
+}
+
+RowSpan drawWhole(const Frame& frame, const uint32_t* colours, uint32_t black, const FrameFit& fit, RowSpan rows,
+                  uint32_t* output, int32_t outputPitch) {
+    const int32_t k = fit.wholeFactor;
+    const int32_t columns = columnsShown(frame);
+    for (int32_t y = rows.begin; y < rows.end; ++y) {
+        const uint8_t* in = frameRow(frame, y);
+        const int32_t top = fit.y + y * k;
+        uint32_t* __restrict out = outputRow(output, outputPitch, top) + fit.x;
+        if (k == 1) {
+            convertRow(in, columns, frame.width, colours, black, out);
+            continue;
         }
-        for (; x < width; ++x) out[x] = kOpaque;
+        for (int32_t x = 0; x < frame.width; ++x) {
+            const uint32_t c = in != nullptr && x < columns ? colours[in[x]] : black;
+            uint32_t* run = out + x * k;
+            for (int32_t j = 0; j < k; ++j) run[j] = c;
+        }
+        for (int32_t j = 1; j < k; ++j)
+            std::memcpy(outputRow(output, outputPitch, top + j) + fit.x, out, static_cast<size_t>(fit.width) * 4);
     }
+    return {fit.y + rows.begin * k, fit.y + rows.end * k};
+}
+
+// The frame pixel under the centre of output pixel d of n, for a frame side of size.
+int32_t nearest(int32_t d, int32_t n, int32_t size) {
+    return static_cast<int32_t>((2 * int64_t(d) + 1) * size / (2 * int64_t(n)));
+}
+
+RowSpan drawNearest(const Frame& frame, const uint32_t* colours, uint32_t black, const FrameFit& fit, RowSpan rows,
+                    uint32_t* output, int32_t outputPitch) {
+    // Kept from call to call: the output width rarely changes.
+    static std::vector<int32_t> sourceColumn;
+    sourceColumn.resize(static_cast<size_t>(fit.width));
+    for (int32_t x = 0; x < fit.width; ++x) sourceColumn[size_t(x)] = nearest(x, fit.width, frame.width);
+    const int32_t columns = columnsShown(frame);
+    RowSpan written{fit.height, 0};
+    const uint32_t* previous = nullptr;
+    int32_t previousSource = -1;
+    for (int32_t y = 0; y < fit.height; ++y) {
+        const int32_t sy = nearest(y, fit.height, frame.height);
+        if (sy < rows.begin) continue;
+        if (sy >= rows.end) break;
+        uint32_t* __restrict out = outputRow(output, outputPitch, fit.y + y) + fit.x;
+        if (sy == previousSource) {
+            std::memcpy(out, previous, static_cast<size_t>(fit.width) * 4);
+        } else {
+            const uint8_t* in = frameRow(frame, sy);
+            for (int32_t x = 0; x < fit.width; ++x) {
+                const int32_t sx = sourceColumn[size_t(x)];
+                out[x] = in != nullptr && sx < columns ? colours[in[sx]] : black;
+            }
+        }
+        previous = out;
+        previousSource = sy;
+        written.begin = std::min(written.begin, y);
+        written.end = y + 1;
+    }
+    if (written.end == 0) return {0, 0};
+    return {fit.y + written.begin, fit.y + written.end};
+}
+
+// The frame pixels [first, last) that output pixel d of n covers.
+RowSpan coveredBy(int32_t d, int32_t n, int32_t size) {
+    const int32_t first = static_cast<int32_t>(int64_t(d) * size / n);
+    const int32_t last = static_cast<int32_t>((int64_t(d + 1) * size + n - 1) / n);
+    return {first, std::max(last, first + 1)};
+}
+
+RowSpan drawAveraged(const Frame& frame, const PixelFormat32& format, const FrameFit& fit, RowSpan rows,
+                     uint32_t* output, int32_t outputPitch) {
+    const int32_t columns = columnsShown(frame);
+    RowSpan written{fit.height, 0};
+    for (int32_t y = 0; y < fit.height; ++y) {
+        const RowSpan band = coveredBy(y, fit.height, frame.height);
+        if (band.end <= rows.begin) continue;
+        if (band.begin >= rows.end) break;
+        uint32_t* out = outputRow(output, outputPitch, fit.y + y) + fit.x;
+        for (int32_t x = 0; x < fit.width; ++x) {
+            const RowSpan span = coveredBy(x, fit.width, frame.width);
+            uint32_t red = 0, green = 0, blue = 0;
+            for (int32_t sy = band.begin; sy < band.end; ++sy) {
+                const uint8_t* in = frameRow(frame, sy);
+                if (in == nullptr) continue;  // black adds nothing
+                for (int32_t sx = span.begin; sx < std::min(span.end, columns); ++sx) {
+                    const platform::Rgb& c = frame.palette[in[sx]];
+                    red += c.red;
+                    green += c.green;
+                    blue += c.blue;
+                }
+            }
+            const uint32_t count = uint32_t(band.end - band.begin) * uint32_t(span.end - span.begin);
+            out[x] = format.opaque | ((red + count / 2) / count) << format.redShift |
+                     ((green + count / 2) / count) << format.greenShift | ((blue + count / 2) / count)
+                                                                             << format.blueShift;
+        }
+        written.begin = std::min(written.begin, y);
+        written.end = y + 1;
+    }
+    if (written.end == 0) return {0, 0};
+    return {fit.y + written.begin, fit.y + written.end};
+}
+
+}  // namespace
+
+void convertFrame(const Frame& frame, uint32_t* destination, int32_t destinationPitch) {
+    uint32_t colours[256];
+    const PixelFormat32 argb;
+    makeColours(frame.palette, argb, colours);
+    FrameFit identity;
+    identity.width = frame.width;
+    identity.height = frame.height;
+    identity.wholeFactor = 1;
+    drawFrameRows(frame, colours, argb, identity, {0, frame.height}, destination, destinationPitch);
 }
 
 bool useIntegerScale(int32_t outputWidth, int32_t outputHeight, int32_t logicalWidth, int32_t logicalHeight) {
@@ -37,6 +153,58 @@ bool useIntegerScale(int32_t outputWidth, int32_t outputHeight, int32_t logicalW
                                        static_cast<double>(outputHeight) / logicalHeight);
     const double whole = std::floor(fractional);
     return whole >= 1.0 && whole >= 0.75 * fractional;
+}
+
+FrameFit fitFrame(int32_t outputWidth, int32_t outputHeight, int32_t frameWidth, int32_t frameHeight) {
+    FrameFit fit;
+    if (outputWidth <= 0 || outputHeight <= 0 || frameWidth <= 0 || frameHeight <= 0) return fit;
+    if (useIntegerScale(outputWidth, outputHeight, frameWidth, frameHeight)) {
+        fit.wholeFactor = std::min(outputWidth / frameWidth, outputHeight / frameHeight);
+        fit.width = frameWidth * fit.wholeFactor;
+        fit.height = frameHeight * fit.wholeFactor;
+    } else {
+        const double scale = std::min(static_cast<double>(outputWidth) / frameWidth,
+                                      static_cast<double>(outputHeight) / frameHeight);
+        fit.width = std::clamp(static_cast<int32_t>(std::floor(frameWidth * scale)), 1, outputWidth);
+        fit.height = std::clamp(static_cast<int32_t>(std::floor(frameHeight * scale)), 1, outputHeight);
+    }
+    fit.x = (outputWidth - fit.width) / 2;
+    fit.y = (outputHeight - fit.height) / 2;
+    return fit;
+}
+
+void makeColours(const platform::Rgb palette[256], const PixelFormat32& format, uint32_t colours[256]) {
+    for (int i = 0; i < 256; ++i) {
+        const platform::Rgb& entry = palette[i];
+        colours[i] = format.opaque | uint32_t{entry.red} << format.redShift | uint32_t{entry.green} << format.greenShift |
+                     uint32_t{entry.blue} << format.blueShift;
+    }
+}
+
+RowSpan drawFrameRows(const Frame& frame, const uint32_t colours[256], const PixelFormat32& format,
+                      const FrameFit& fit, RowSpan rows, uint32_t* output, int32_t outputPitch) {
+    rows.begin = std::max(rows.begin, 0);
+    rows.end = std::min(rows.end, frame.height);
+    if (rows.begin >= rows.end || fit.width <= 0 || fit.height <= 0 || output == nullptr) return {0, 0};
+    if (fit.wholeFactor > 0)
+        return drawWhole(frame, colours, format.opaque, fit, rows, output, outputPitch);
+    if (fit.width >= frame.width && fit.height >= frame.height)
+        return drawNearest(frame, colours, format.opaque, fit, rows, output, outputPitch);
+    return drawAveraged(frame, format, fit, rows, output, outputPitch);
+}
+
+void fillBars(uint32_t* output, int32_t outputPitch, int32_t outputWidth, int32_t outputHeight, const FrameFit& fit,
+              const PixelFormat32& format) {
+    const uint32_t black = format.opaque;
+    for (int32_t y = 0; y < outputHeight; ++y) {
+        uint32_t* out = outputRow(output, outputPitch, y);
+        if (y < fit.y || y >= fit.y + fit.height) {
+            std::fill(out, out + outputWidth, black);
+            continue;
+        }
+        std::fill(out, out + std::min(fit.x, outputWidth), black);
+        std::fill(out + std::min(fit.x + fit.width, outputWidth), out + outputWidth, black);
+    }
 }
 
 }  // namespace sdl

@@ -16,7 +16,16 @@ FrameMailbox::FrameMailbox(int32_t width, int32_t height)
     }
 }
 
-void FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
+namespace {
+
+bool sameFrame(const Frame& a, const Frame& b) {
+    return a.copyWidth == b.copyWidth && a.copyHeight == b.copyHeight &&
+           std::memcmp(a.palette, b.palette, sizeof a.palette) == 0 && a.pixels == b.pixels;
+}
+
+}  // namespace
+
+bool FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
                            const platform::Rgb palette[256]) {
     Frame& slot = slots_[back_];
     const int32_t columns = std::clamp(copyWidth, 0, width_);
@@ -31,8 +40,14 @@ void FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWid
     // The overlay is stamped on this copy, never on the back buffer.
     platform::overlayStamp(slot.pixels.data(), width_, width_, height_, slot.copyWidth, slot.copyHeight);
     if (palette != nullptr) std::memcpy(slot.palette, palette, sizeof slot.palette);
+    // Most frames of a round change a few rows, many change none: an
+    // unchanged one costs the main thread nothing.
+    if (hasPublished_ && sameFrame(slot, slots_[published_])) return false;
     const uint8_t previous = middle_.exchange(static_cast<uint8_t>(back_ | kFresh), std::memory_order_acq_rel);
+    published_ = back_;
+    hasPublished_ = true;
     back_ = previous & kIndexMask;
+    return true;
 }
 
 const Frame* FrameMailbox::takeNewest() {

@@ -28,8 +28,9 @@ public:
     int32_t height() const { return height_; }
 
     // Frame thread. Copies the rectangle (0, 0)-(copyWidth, copyHeight), clipped
-    // to the mailbox, and the palette, and makes it the newest frame.
-    void publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
+    // to the mailbox, and the palette, and makes it the newest frame. A frame
+    // equal to the one handed over last is dropped: false, nothing to show.
+    bool publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
                  const platform::Rgb palette[256]);
 
     // Main thread. The frame published last if it was not taken yet, else
@@ -46,6 +47,10 @@ private:
     int32_t height_;
     Frame slots_[3];
     uint8_t back_ = 0;                // frame thread only
+    // The slot handed over last (frame thread only). It is the middle or the
+    // front one, which only get read meanwhile, never written.
+    uint8_t published_ = 0;
+    bool hasPublished_ = false;
     std::atomic<uint8_t> middle_{1};  // index | kFresh
     uint8_t front_ = 2;               // main thread only
     bool hasCurrent_ = false;

@@ -18,9 +18,14 @@ struct TextureDeleter {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererHandle = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using TextureHandle = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // An opened audio device; 0 means none.
 class AudioDevice {

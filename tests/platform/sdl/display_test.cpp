@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -13,16 +14,21 @@ using platform::DisplayStep;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-class SdlDisplayTest : public SdlWindowTest {
+// Both ways to the screen: SDL's renderer (asked for by name, as a user may)
+// and the window surface the game writes into itself.
+class SdlDisplayTest : public SdlWindowTest, public ::testing::WithParamInterface<sdl::PresentPath> {
 protected:
     void SetUp() override {
         SdlWindowTest::SetUp();
         if (HasFatalFailure()) return;
+        // The way is chosen when the screen is made, from the hints then.
+        if (GetParam() == sdl::PresentPath::windowSurface) unsetenv("SDL_RENDER_DRIVER");
         for (DisplayStep step : {DisplayStep::createDevice, DisplayStep::accessInterface,
                                  DisplayStep::setCooperativeLevel, DisplayStep::setDisplayMode,
                                  DisplayStep::createPrimary, DisplayStep::createBuffer}) {
             ASSERT_EQ(platform::displaySetUpStep(step, kWidth, kHeight, 8), platform::kOk);
         }
+        ASSERT_EQ(sdl::displayState().path, GetParam());
         int32_t pitch = 0;
         buffer = platform::displayBackBuffer(&pitch);
         ASSERT_NE(buffer, nullptr);
@@ -49,6 +55,16 @@ protected:
     // What the screen shows now, as 0xAARRGGBB.
     static std::vector<uint32_t> screenPixels() {
         std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0);
+        if (sdl::displayState().path == sdl::PresentPath::windowSurface) {
+            SDL_Surface* surface = SDL_GetWindowSurface(sdl::window());
+            EXPECT_NE(surface, nullptr);
+            if (surface == nullptr) return pixels;
+            EXPECT_EQ(SDL_ConvertPixels(kWidth, kHeight, surface->format->format, surface->pixels, surface->pitch,
+                                        SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4),
+                      0)
+                << SDL_GetError();
+            return pixels;
+        }
         SDL_Renderer* renderer = sdl::displayState().renderer.get();
         EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4), 0)
             << SDL_GetError();
@@ -80,10 +96,10 @@ protected:
     platform::Rgb palette[256] = {};
 };
 
-TEST_F(SdlDisplayTest, PresentShowsTheFrameThroughThePalette) {
+TEST_P(SdlDisplayTest, PresentShowsTheFrameThroughThePalette) {
     int outputWidth = 0;
     int outputHeight = 0;
-    SDL_GetRendererOutputSize(sdl::displayState().renderer.get(), &outputWidth, &outputHeight);
+    SDL_GetWindowSizeInPixels(sdl::window(), &outputWidth, &outputHeight);
     ASSERT_EQ(outputWidth, kWidth);
     ASSERT_EQ(outputHeight, kHeight);
 
@@ -98,7 +114,8 @@ TEST_F(SdlDisplayTest, PresentShowsTheFrameThroughThePalette) {
     expectScreenShowsBuffer();
 }
 
-TEST_F(SdlDisplayTest, DeviceResetIsReportedOnceAndRestored) {
+TEST_P(SdlDisplayTest, DeviceResetIsReportedOnceAndRestored) {
+    if (GetParam() == sdl::PresentPath::windowSurface) GTEST_SKIP() << "a window surface has no render device";
     ASSERT_EQ(presentFromFrameThread(), platform::kOk);
     platform::windowNextEvent();
     pushType(SDL_RENDER_DEVICE_RESET);
@@ -112,14 +129,49 @@ TEST_F(SdlDisplayTest, DeviceResetIsReportedOnceAndRestored) {
     expectScreenShowsBuffer();
 }
 
-TEST_F(SdlDisplayTest, OversizedRectangleIsClippedToTheMode) {
+// Only changed rows go to the screen: what else is on it stays, and an
+// unchanged frame sends nothing at all.
+TEST_P(SdlDisplayTest, OnlyChangedRowsReachTheScreen) {
+    ASSERT_EQ(presentFromFrameThread(), platform::kOk);
+    platform::windowNextEvent();
+    expectScreenShowsBuffer();
+
+    // Scribble on what the screen holds, behind the game's back.
+    auto scribble = [](int y) {
+        if (sdl::displayState().path == sdl::PresentPath::windowSurface) {
+            SDL_Surface* surface = SDL_GetWindowSurface(sdl::window());
+            std::memset(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, 0x55, size_t(kWidth) * 4);
+        } else {
+            const std::vector<uint32_t> row(kWidth, 0xFF555555u);
+            const SDL_Rect area = {0, y, kWidth, 1};
+            SDL_UpdateTexture(sdl::displayState().texture.get(), &area, row.data(), kWidth * 4);
+            SDL_RenderCopy(sdl::displayState().renderer.get(), sdl::displayState().texture.get(), nullptr, nullptr);
+        }
+    };
+    scribble(10);
+    scribble(300);
+    ASSERT_EQ(presentFromFrameThread(), platform::kOk);
+    platform::windowNextEvent();
+    EXPECT_EQ(screenPixels()[10 * kWidth + 5] | 0xFF000000u, 0xFF555555u) << "an unchanged frame was sent again";
+
+    buffer[300 * kWidth + 7] ^= 0x40;
+    ASSERT_EQ(presentFromFrameThread(), platform::kOk);
+    platform::windowNextEvent();
+    const std::vector<uint32_t> shown = screenPixels();
+    EXPECT_EQ(shown[10 * kWidth + 5] | 0xFF000000u, 0xFF555555u) << "an unchanged row was sent again";
+    for (int x = 0; x < kWidth - 1; ++x) {
+        ASSERT_EQ(shown[300 * kWidth + x] | 0xFF000000u, expected(x, 300)) << "the changed row, at " << x;
+    }
+}
+
+TEST_P(SdlDisplayTest, OversizedRectangleIsClippedToTheMode) {
     ASSERT_EQ(presentFromFrameThread(5000, 5000), platform::kOk);
     platform::windowNextEvent();
     const std::vector<uint32_t> shown = screenPixels();
     EXPECT_EQ(shown[kHeight * kWidth - 1] | 0xFF000000u, expected(kWidth - 1, kHeight - 1));
 }
 
-TEST_F(SdlDisplayTest, ReleaseThenPresentFails) {
+TEST_P(SdlDisplayTest, ReleaseThenPresentFails) {
     platform::displayRelease();
     int32_t pitch = -1;
     EXPECT_EQ(platform::displayBackBuffer(&pitch), nullptr);
@@ -127,6 +179,12 @@ TEST_F(SdlDisplayTest, ReleaseThenPresentFails) {
     EXPECT_NE(platform::displayPresent(buffer, kWidth, kWidth - 1, kHeight - 1, palette), platform::kOk);
     platform::displayRelease();  // twice is harmless
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SdlDisplayTest,
+                         ::testing::Values(sdl::PresentPath::renderer, sdl::PresentPath::windowSurface),
+                         [](const ::testing::TestParamInfo<sdl::PresentPath>& param) {
+                             return param.param == sdl::PresentPath::renderer ? "Renderer" : "WindowSurface";
+                         });
 
 TEST(SdlDisplaySetUp, StepsNeedTheWindowAndEightBits) {
     useTestDrivers();

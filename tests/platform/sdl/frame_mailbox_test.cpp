@@ -59,6 +59,31 @@ TEST(FrameMailbox, CopiesOnlyTheRectangleAndRespectsThePitch) {
     EXPECT_EQ(frame->copyHeight, 0);
 }
 
+TEST(FrameMailbox, AFrameLikeTheLastOneIsNotHandedOver) {
+    sdl::FrameMailbox mailbox(4, 3);
+    Palette palette = greyPalette();
+    std::vector<uint8_t> pixels(12, 5);
+    EXPECT_TRUE(mailbox.publish(pixels.data(), 4, 4, 3, palette.entries));
+    ASSERT_NE(mailbox.takeNewest(), nullptr);
+    EXPECT_FALSE(mailbox.publish(pixels.data(), 4, 4, 3, palette.entries));
+    EXPECT_EQ(mailbox.takeNewest(), nullptr) << "nothing new to show";
+
+    struct Change {
+        const char* what;
+        int pixel;
+        int paletteEntry;
+        int copyHeight;
+    };
+    for (const Change c : {Change{"a pixel", 11, -1, 3}, Change{"a palette entry", -1, 77, 3},
+                           Change{"the rectangle", -1, -1, 2}}) {
+        if (c.pixel >= 0) pixels[size_t(c.pixel)] ^= 1;
+        if (c.paletteEntry >= 0) palette.entries[c.paletteEntry].red ^= 1;
+        EXPECT_TRUE(mailbox.publish(pixels.data(), 4, 4, c.copyHeight, palette.entries)) << c.what;
+        EXPECT_NE(mailbox.takeNewest(), nullptr) << c.what;
+        EXPECT_FALSE(mailbox.publish(pixels.data(), 4, 4, c.copyHeight, palette.entries)) << c.what;
+    }
+}
+
 // The frame thread never waits and the main thread never sees half a frame.
 TEST(FrameMailbox, FramesArriveWholeAndInOrderAcrossThreads) {
     constexpr int kFrames = 3000;
