@@ -45,14 +45,20 @@ void drawMainMenu() {
     display.endText();
 }
 
-// Keys that went down in the same poll are all acted on, in this order.
+// Keys that went down in the same poll are acted on in this order, except
+// that a round start is all that poll does.
 void menuKeys(const KeyState& keys) {
     if (isPressed(keys, key::escape)) {
         g_running.store(0);
         requestClose();
         return;
     }
-    if (isPressed(keys, key::space)) startRound();
+    if (isPressed(keys, key::space)) {
+        // Anything else would count a game never played (S) or run the round
+        // unseen behind another screen (RETURN).
+        startRound();
+        return;
+    }
     if (isPressed(keys, key::s)) {
         // The table from the menu shows totals, not the marks of the last round.
         for (Player* player : g_players) {

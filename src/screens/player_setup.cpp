@@ -182,11 +182,13 @@ void drawPlayerSetup(int seat, int mode) {
 }
 
 void playerSetupKeys(const KeyState& keys) {
-    // Every test runs whatever the earlier ones did: keys that went down
-    // together are all acted on, in this order.
+    // Keys that went down together are acted on in this order, but an undo
+    // is all its poll does: nothing may change the seat after it, or draw
+    // over the setup screen.
     if (isPressed(keys, key::escape)) {
         editedSeat() = g_editPlayer;
         showSetup();
+        return;
     }
     if (isPressed(keys, key::returnKey)) showSetup();
     if (isPressed(keys, key::f1)) {
@@ -203,8 +205,12 @@ void playerSetupKeys(const KeyState& keys) {
         editedSeat().color = nextColour(editedSeat().color);
         drawPlayerSetup(g_editSeat, -1);
     }
-    if (isPressed(keys, key::f4)) startLeftKeyCapture();
-    if (isPressed(keys, key::f5)) startRightKeyCapture();
+    // One capture at a time: starting both would leave the left key unset.
+    if (isPressed(keys, key::f4)) {
+        startLeftKeyCapture();
+    } else if (isPressed(keys, key::f5)) {
+        startRightKeyCapture();
+    }
 }
 
 void startLeftKeyCapture() { startCapture(editedSeat().leftKey, leftKeyCaptureKeys, 4); }

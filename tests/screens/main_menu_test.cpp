@@ -30,21 +30,37 @@ TEST_F(MainMenuTest, FramesOutsidePlayTakeOneBlankAndOnePoll) {
     EXPECT_EQ(headless::presents(), 4u);
 }
 
-TEST_F(MainMenuTest, SpaceAndSInOnePollStartTheRoundThenShowTheStatistics) {
-    tap({key::space, key::s});
-    frame();
-    EXPECT_TRUE(statisticsShown());
-    EXPECT_EQ(g_screen, 0);
-    for (int s : {0, 1}) {
-        const Player& p = *g_players[s];
-        EXPECT_EQ(p.games, 1) << "the started round counts as played";
-        EXPECT_EQ(p.alive, 0);
-        // No play step ran: the cycles stand on their start points.
-        EXPECT_EQ(p.x, s == 0 ? 150 : 650);
-        EXPECT_EQ(p.y, 70);
+// A round started from the menu is the one thing that poll does: keys that
+// went down with SPACE neither count an unplayed game nor open a screen over
+// the running round.
+TEST_F(MainMenuTest, SpaceWithOtherMenuKeysInOnePollOnlyStartsTheRound) {
+    const std::vector<std::vector<int>> cases = {
+        {key::space, key::s},
+        {key::space, key::returnKey},
+        {key::space, key::s, key::returnKey},
+    };
+    for (const std::vector<int>& keys : cases) {
+        SCOPED_TRACE(keys.size() == 3 ? "S and RETURN" : keys[1] == key::s ? "S" : "RETURN");
+        createRoster();
+        backToMenu();
+        auto& plan = (*taps)[headless::keyboardReads()];
+        plan.insert(plan.end(), keys.begin(), keys.end());
+        frame();
+        EXPECT_TRUE(playing());
+        EXPECT_EQ(g_screen, 0);
+        for (int s : {0, 1}) {
+            const Player& p = *g_players[s];
+            EXPECT_EQ(p.games, 1);
+            EXPECT_EQ(p.alive, 1);
+        }
+        // The first play step ran in that same frame, and the round goes on.
+        EXPECT_EQ(g_players[0]->x, 152);
+        frames(20);
+        EXPECT_TRUE(playing());
+        EXPECT_EQ(g_players[0]->x, 192);
+        tap({key::escape});
+        frame();
     }
-    frames(20);
-    EXPECT_EQ(g_players[0]->x, 150);
 }
 
 TEST_F(MainMenuTest, SFromTheMenuShowsNoMarksOfTheLastRound) {

@@ -205,22 +205,42 @@ TEST_F(PlayerSetupTest, KeyCapture) {
     }
 }
 
-TEST_F(PlayerSetupTest, F4AndF5TogetherCaptureOnlyTheRightKey) {
+// The left capture is the one started; the right key stays as it was.
+TEST_F(PlayerSetupTest, F4AndF5TogetherCaptureOnlyTheLeftKey) {
     open(1);
     press({key::f4, key::f5});
     EXPECT_EQ(seat(1).leftKey, 0);
-    EXPECT_EQ(seat(1).rightKey, 0);
-    EXPECT_EQ(handler(), &rightKeyCaptureKeys);
+    EXPECT_EQ(seat(1).rightKey, 0xCD);
+    EXPECT_EQ(handler(), &leftKeyCaptureKeys);
+    EXPECT_TRUE(shows(200, 280, rightKeyLine("RIGHT"), 75));
     press({testkey::x});
-    EXPECT_EQ(seat(1).rightKey, testkey::x);
-    EXPECT_EQ(seat(1).leftKey, 0);
-    EXPECT_TRUE(shows(200, 260, leftKeyLine("CHOOSE KEY"), 75));
-    EXPECT_TRUE(shows(200, 280, rightKeyLine("X"), 75));
+    EXPECT_EQ(seat(1).leftKey, testkey::x);
+    EXPECT_EQ(seat(1).rightKey, 0xCD);
+    EXPECT_EQ(handler(), &playerSetupKeys);
+    EXPECT_TRUE(shows(200, 260, leftKeyLine("X"), 75));
+    EXPECT_TRUE(shows(200, 280, rightKeyLine("RIGHT"), 75));
 
-    // Cancelling the dialog brings both old keys back.
+    // Cancelling the dialog brings the old key back.
     press({key::escape});
     EXPECT_EQ(seat(1).leftKey, 0xCB);
     EXPECT_EQ(seat(1).rightKey, 0xCD);
+}
+
+// ESC undoes the dialog and nothing pressed with it acts after the undo.
+TEST_F(PlayerSetupTest, EscapeWithOtherDialogKeysInOnePollOnlyUndoes) {
+    for (int32_t other : {key::f1, key::f2, key::f3, key::f4, key::f5, key::f6}) {
+        SCOPED_TRACE(other);
+        createRoster();
+        seat(3).color = 252;
+        const Image before = imageOf(seat(3));
+        open(3);
+        press({testkey::f8});  // nothing, so the next F-key is a new press
+        press({key::escape, other});
+        EXPECT_EQ(imageOf(seat(3)), before);
+        EXPECT_EQ(handler(), &setupKeys);
+        EXPECT_TRUE(shows(10, 440, " 4     Player 4         NO             N             M        0        0", 80));
+        EXPECT_EQ(outlinePixels(252), 0) << "no dialog frame over the setup screen";
+    }
 }
 
 // Name editing on seat 1's default name "Player 1": each case is the polls
