@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/data_files.h"
 #include "app/start_up.h"
 #include "app/window_events.h"
 #include "game/file_places.h"
@@ -17,7 +18,7 @@ constexpr const char* kUsage =
     "usage: brask [--window]\n"
     "  (no option)  play full screen\n"
     "  --window     play in a resizable window\n"
-    "  --help       show this text\n"
+    "  -h, --help   show this text\n"
     "  --version    show the version\n";
 
 std::string shownFolder(const char* folder) {
@@ -43,7 +44,7 @@ int runGame(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {
             options.windowed = true;
-        } else if (std::strcmp(argv[i], "--help") == 0) {
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
             printFolders();
             return 0;
@@ -57,9 +58,12 @@ int runGame(int argc, char** argv) {
     }
 
     if (!platform::windowCreate(options)) {
-        std::fputs("brask: could not open the game window\n", stderr);
+        std::fprintf(stderr, "brask: could not open the game window: %s\n", platform::windowCreateFailure());
         return 1;
     }
+    // Missing data files do not stop the game, but the player should know
+    // why the title stays blank or the closing sound is silent.
+    std::fputs(dataFileProblems(dataFolder()).c_str(), stderr);
     const bool started = startUp();
     // A failed start-up has requested the close itself; the loop takes the
     // ordinary road out, which releases whatever was made.

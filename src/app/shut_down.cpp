@@ -1,3 +1,4 @@
+#include "app/data_files.h"
 #include "app/play_control.h"
 #include "app/start_up.h"
 #include "game/file_places.h"
@@ -10,7 +11,7 @@ void shutDown() {
     g_running.store(0);
     // The frame thread ends its frame while the sound plays; the devices go
     // only after both.
-    platform::soundPlaySync(dataFilePath("delay.wav").text);
+    platform::soundPlaySync(dataFilePath(kClosingSoundFile).text);
     if (g_frameThread.joinable()) g_frameThread.join();
     delete g_display;
     g_display = nullptr;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <new>
 
+#include "app/data_files.h"
 #include "app/frame_thread.h"
 #include "app/play_control.h"
 #include "effects/ripples.h"
@@ -22,8 +23,6 @@ int32_t g_failureCode = 0;
 std::thread g_frameThread;
 
 namespace {
-
-constexpr const char* kTitleFile = "quelm4ra.bmp";
 
 bool fail(const char* text, int32_t code) {
     std::snprintf(g_failureText, sizeof g_failureText, "%s", text);
@@ -51,7 +50,7 @@ bool startUp() {
         return fail(g_display->lastError, code);
     }
     // The title picture's colours are the palette for the whole run.
-    const FilePath title = dataFilePath(kTitleFile);
+    const FilePath title = dataFilePath(kTitlePictureFile);
     g_display->attachPalette(title.text);
 
     g_keyboard->install(menuKeys);

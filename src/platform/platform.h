@@ -46,6 +46,9 @@ enum class WindowEvent {
 
 // Main thread. Creates and shows the one game window; false if it cannot.
 bool windowCreate(const WindowOptions& options);
+// Main thread. Why the last windowCreate failed, in the system's own words
+// (no display to reach, say); "" after a success.
+const char* windowCreateFailure();
 // Main thread. Blocks until the next window event (presenting any frame the
 // frame thread handed over meanwhile) and returns it.
 WindowEvent windowNextEvent();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's command line: --help says both ways to start, anything unknown
 # is refused with the usage on standard error and status 2; --version gives
-# the project's version number.
+# the project's version number; -h is --help; without a display the game says
+# why and ends with status 1.
 #
 #   command_line.sh BRASK VERSION
 set -u
@@ -21,4 +22,12 @@ grep -q "usage" <<<"$err" || fail "no usage on standard error"
 out=$("$brask" --version) || fail "--version ended with status $?"
 [ "$out" = "brask $version" ] || fail "--version says '$out', not 'brask $version'"
 grep -q -- "--version" <<<"$help" || fail "--help does not name --version"
+short=$("$brask" -h) || fail "-h ended with status $?"
+[ "$short" = "$help" ] || fail "-h does not show the same text as --help"
+
+# Without a display the game says so, with the reason, and ends with status 1.
+err=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$brask" 2>&1 >/dev/null)
+status=$?
+[ "$status" -eq 1 ] || fail "without a display the game ended with status $status, not 1"
+grep -q "brask: could not open the game window: .*DISPLAY" <<<"$err" || fail "no reason given without a display: $err"
 echo "PASS"

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 
 #include "platform/headless/headless.h"
 #include "platform/headless/module_reset.h"
@@ -20,6 +21,7 @@ struct WindowState {
     std::deque<platform::WindowEvent> events;
     bool exists = false;
     bool failCreate = false;
+    std::string createFailure;
     platform::WindowOptions options;
     bool cursorVisible = true;
     bool highPriority = false;
@@ -44,9 +46,18 @@ namespace platform {
 bool windowCreate(const WindowOptions& options) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_state.options = options;
-    if (g_state.failCreate) return false;
+    if (g_state.failCreate) {
+        g_state.createFailure = "window creation made to fail";
+        return false;
+    }
+    g_state.createFailure.clear();
     g_state.exists = true;
     return true;
+}
+
+const char* windowCreateFailure() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.createFailure.c_str();
 }
 
 WindowEvent windowNextEvent() {

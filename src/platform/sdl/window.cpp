@@ -2,6 +2,7 @@
 #include "platform/sdl/window.h"
 
 #include <atomic>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/sdl/keyboard_events.h"
@@ -27,6 +28,8 @@ WindowState& windowState() {
 }
 
 std::atomic<bool> s_exists{false};
+// Main thread: why the last windowCreate failed.
+std::string s_createFailure;
 std::atomic<bool> s_closeRequested{false};
 std::atomic<bool> s_frameWakePending{false};
 // Our two event types: a frame is waiting, and a close was requested.
@@ -45,15 +48,46 @@ void setHints() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
+bool isInvisibleDriver(const char* driver) {
+    return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+           SDL_strcasecmp(driver, "evdev") == 0;
+}
+
 // SDL falls back to its invisible drivers when no display can be reached;
 // the game would then run unseen. Only a caller that asks for one by name
 // (the tests) gets it.
 bool invisibleDriverNotAskedFor() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr) return true;
-    if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return false;
+    if (!isInvisibleDriver(driver)) return false;
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked == nullptr || SDL_strcasestr(asked, driver) == nullptr;
+}
+
+// SDL says nothing when it falls back to an invisible driver; ask each
+// driver that could show a window for its own reason.
+std::string whyNoVisibleDriver() {
+    const char* display = SDL_getenv("DISPLAY");
+    std::string why = display != nullptr && display[0] != '\0' ? std::string("no display at DISPLAY=") + display
+                                                                : std::string("no display (DISPLAY is not set)");
+    std::string reasons;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || isInvisibleDriver(driver)) continue;
+        if (SDL_VideoInit(driver) == 0) {
+            SDL_VideoQuit();
+            continue;
+        }
+        reasons += (reasons.empty() ? "" : ", ") + std::string(SDL_GetError());
+    }
+    return reasons.empty() ? why : why + " - " + reasons;
+}
+
+// Records why windowCreate failed, gives up the video subsystem and fails.
+bool createFailed(std::string why) {
+    s_createFailure = std::move(why);
+    windowState().video.reset();
+    return false;
 }
 
 bool pushEvent(Uint32 type) {
@@ -132,19 +166,20 @@ namespace platform {
 
 bool windowCreate(const WindowOptions& options) {
     WindowState& state = windowState();
-    if (state.window) return false;
+    if (state.window) {
+        s_createFailure = "the game window is already open";
+        return false;
+    }
+    s_createFailure.clear();
     setHints();
     state.video = sdl::Subsystem(SDL_INIT_VIDEO);
-    if (!state.video) return false;
+    if (!state.video) return createFailed(SDL_GetError());
     if (invisibleDriverNotAskedFor()) {
         state.video.reset();
-        return false;
+        return createFailed(whyNoVisibleDriver());
     }
     const Uint32 firstEvent = SDL_RegisterEvents(2);
-    if (firstEvent == static_cast<Uint32>(-1)) {
-        state.video.reset();
-        return false;
-    }
+    if (firstEvent == static_cast<Uint32>(-1)) return createFailed(SDL_GetError());
     s_frameEvent.store(firstEvent);
     s_closeEvent.store(firstEvent + 1);
 
@@ -159,10 +194,7 @@ bool windowCreate(const WindowOptions& options) {
         if (SDL_GetDisplayBounds(0, &desktop) == 0) place = desktop;
     }
     state.window.reset(SDL_CreateWindow("brask", place.x, place.y, place.w, place.h, flags));
-    if (!state.window) {
-        state.video.reset();
-        return false;
-    }
+    if (!state.window) return createFailed(SDL_GetError());
     state.windowId = SDL_GetWindowID(state.window.get());
     // Keys are read as positions only; no input method may swallow them.
     SDL_StopTextInput();
@@ -170,6 +202,8 @@ bool windowCreate(const WindowOptions& options) {
     s_exists.store(true, std::memory_order_release);
     return true;
 }
+
+const char* windowCreateFailure() { return s_createFailure.c_str(); }
 
 WindowEvent windowNextEvent() {
     if (s_closeRequested.exchange(false)) return WindowEvent::closeRequested;

@@ -1,0 +1,17 @@
+// The game's data files and the folder they are looked for in.
+#pragma once
+
+#include <string>
+
+constexpr const char* kTitlePictureFile = "quelm4ra.bmp";
+constexpr const char* kPaletteFile = "palette.bmp";
+constexpr const char* kClosingSoundFile = "delay.wav";
+
+// The folder the data files are read from (the file places' data folder),
+// as an absolute path.
+std::string dataFolder();
+
+// One line for each data file in folder that is missing or cannot be read,
+// naming the file, the folder and what the game goes on without; empty when
+// all three are there. Only looks: nothing is opened that could block.
+std::string dataFileProblems(const std::string& folder);
