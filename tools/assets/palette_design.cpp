@@ -21,13 +21,29 @@ Colour ramp(const Colour* keys, int keyCount, float t) {
 
 }  // namespace
 
-Colour seatColour(int seat) {
+Colour glowColour(int seat) {
     static const Colour colours[slots::kSeatCount] = {
-        {0.16f, 0.86f, 1.00f},  // 250 cyan: the default and the wall
-        {1.00f, 0.46f, 0.06f},  // 251 orange
-        {0.36f, 1.00f, 0.24f},  // 252 green
-        {1.00f, 0.24f, 0.80f},  // 253 magenta
-        {1.00f, 0.93f, 0.22f},  // 254 yellow
+        {0.16f, 0.86f, 1.00f},  // cyan: the wall
+        {1.00f, 0.46f, 0.06f},  // orange
+        {0.36f, 1.00f, 0.24f},  // green
+        {1.00f, 0.24f, 0.80f},  // magenta
+        {1.00f, 0.93f, 0.22f},  // yellow
+    };
+    return colours[seat];
+}
+
+Rgb8 seatColour(int seat) {
+    // Found by searching for the five colours whose closest pair is farthest
+    // apart (CIEDE2000) with normal sight and simulated protanopia,
+    // deuteranopia and tritanopia, each at least 4.5:1 on black, keeping the
+    // old hues where the search allowed: cyan, orange, blue, magenta, yellow.
+    // Green went: for red-blind and green-blind eyes it is the yellow.
+    static const Rgb8 colours[slots::kSeatCount] = {
+        {43, 255, 243},   // 250 cyan: the default and the wall
+        {236, 154, 107},  // 251 apricot
+        {101, 148, 255},  // 252 cornflower blue
+        {220, 32, 151},   // 253 magenta
+        {255, 255, 0},    // 254 yellow
     };
     return colours[seat];
 }
@@ -45,7 +61,7 @@ PaletteTable designPalette() {
     // steps in the dark (glows fade out smoothly), then turns towards white
     // for the hot cores of trails.
     for (int s = 0; s < slots::kSeatCount; ++s) {
-        const Colour c = seatColour(s);
+        const Colour c = glowColour(s);
         for (int j = 0; j < slots::kSeatRampCount; ++j) {
             const float t = float(j + 1) / float(slots::kSeatRampCount);
             Colour v;
@@ -64,8 +80,8 @@ PaletteTable designPalette() {
     for (int i = 0; i < slots::kHazeCount; ++i)
         p[size_t(slots::kHazeFirst + i)] = toRgb8(ramp(haze, 3, float(i) / float(slots::kHazeCount - 1)));
 
-    p[slots::kTextRed] = {204, 0, 0};
-    for (int s = 0; s < slots::kSeatCount; ++s) p[size_t(slots::kSeatFirst + s)] = toRgb8(seatColour(s));
+    p[slots::kTextRed] = kTextRed;
+    for (int s = 0; s < slots::kSeatCount; ++s) p[size_t(slots::kSeatFirst + s)] = seatColour(s);
     p[slots::kWhite] = {255, 255, 255};
     return p;
 }
@@ -77,6 +93,7 @@ int nearestEntry(const PaletteTable& palette, Colour c) {
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < 256; ++i) {
+        if (i >= slots::kTextRed && i < slots::kSeatFirst + slots::kSeatCount) continue;
         // Green weighs most and blue least, roughly as the eye sees it.
         const long dr = long(palette[size_t(i)].red) - v[0];
         const long dg = long(palette[size_t(i)].green) - v[1];

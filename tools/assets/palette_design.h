@@ -23,9 +23,18 @@ constexpr int kSeatFirst = 250, kSeatCount = 5;       // 250 is also the arena w
 constexpr int kWhite = 255;
 }  // namespace slots
 
-// The seat colours, brightest first-class colours of the game.
-Colour seatColour(int seat);  // 0 to 4 for palette entries 250 to 254
+// The five lights of the title art (the wall and four trails, and the glow
+// ramps they fade through).
+Colour glowColour(int seat);  // 0 to 4
+// The seat colours at palette entries 250 to 254, chosen apart from each
+// other for every kind of colour vision, and each bright on black.
+Rgb8 seatColour(int seat);  // 0 to 4
+// The text red at 249: the nearest entry to the game's text colour, and
+// bright enough to read on black.
+constexpr Rgb8 kTextRed = {236, 28, 28};
 PaletteTable designPalette();
-// The nearest palette entry to each pixel (colours clipped to 0..1).
+// The nearest palette entry to each pixel (colours clipped to 0..1) among
+// the art's own entries: the text red and the seat colours are the game's,
+// and the picture keeps its look whatever they are.
 std::array<int, 3> toBytes(Colour c);
 int nearestEntry(const PaletteTable& palette, Colour c);

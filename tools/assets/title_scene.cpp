@@ -74,7 +74,7 @@ void addRibbon(std::vector<Ribbon>& out, const Camera& cam, float x0, float z0, 
 
 std::vector<Ribbon> buildRibbons(const Camera& cam) {
     std::vector<Ribbon> ribbons;
-    const Colour wall = seatColour(0);
+    const Colour wall = glowColour(0);
     const float w = kArenaHalfWidth, far = kArenaFar;
     addRibbon(ribbons, cam, -w, far, w, far, kWallHeight, wall, 0, 0, true);
     // The side walls in pieces, so the depth order against trails holds.
@@ -95,7 +95,7 @@ std::vector<Ribbon> buildRibbons(const Camera& cam) {
             for (int p = 0; p < pieces; ++p) {
                 const float u0 = float(p) / float(pieces), u1 = float(p + 1) / float(pieces);
                 addRibbon(ribbons, cam, ax + (bx - ax) * u0, az + (bz - az) * u0, ax + (bx - ax) * u1,
-                          az + (bz - az) * u1, kTrailHeight, seatColour(t.seat),
+                          az + (bz - az) * u1, kTrailHeight, glowColour(t.seat),
                           ages[i] + (ages[i + 1] - ages[i]) * u0, ages[i] + (ages[i + 1] - ages[i]) * u1, false);
             }
         }
@@ -197,8 +197,8 @@ void paintScene(Layers& layers, const Camera& cam, const std::vector<Ribbon>& ri
                 const float d = std::hypot(x - cx, (y - cy) * 1.6f);
                 if (d < radius) {
                     const float core = 1 - d / radius;
-                    c = mix(c, mix(seatColour(t.seat), Colour{1, 1, 1}, 0.7f), std::min(1.0f, core * 2.5f));
-                    glow = glow + seatColour(t.seat) * (2.5f * core);
+                    c = mix(c, mix(glowColour(t.seat), Colour{1, 1, 1}, 0.7f), std::min(1.0f, core * 2.5f));
+                    glow = glow + glowColour(t.seat) * (2.5f * core);
                 }
             }
 
