@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "game/file_places.h"
 #include "game/player.h"
@@ -18,31 +19,47 @@ FilePath saveFilePath(int number, FileUse use) {
     return gameFilePath(name, use);
 }
 
+SaveOutcome outcomeOf(platform::FileStatus status) {
+    switch (status) {
+    case platform::FileStatus::ok:
+        return SaveOutcome::done;
+    case platform::FileStatus::notFound:
+        return SaveOutcome::notFound;
+    case platform::FileStatus::notRegular:
+    case platform::FileStatus::tooLarge:
+        return SaveOutcome::notASaveGame;
+    case platform::FileStatus::noPermission:
+        return SaveOutcome::noPermission;
+    case platform::FileStatus::diskFull:
+        return SaveOutcome::diskFull;
+    case platform::FileStatus::failed:
+        break;
+    }
+    return SaveOutcome::failed;
+}
+
 }  // namespace
 
-void saveGame(int number) {
+SaveOutcome saveGame(int number) {
     const FilePath file = saveFilePath(number, FileUse::write);
 
     // The whole file is built first and replaces the old one in one step, so a
     // failing disk never leaves a save game half-written or empty.
     uint8_t bytes[kSaveFileSize];
     for (int seat = 0; seat < kSeatCount; ++seat) writeRecordImage(*g_players[seat], bytes + seat * kRecordImageSize);
-    platform::fileWriteAtomic(file.text, bytes, sizeof bytes);
+    return outcomeOf(platform::fileWriteAtomic(file.text, bytes, sizeof bytes));
 }
 
-void loadGame(int number) {
-    std::FILE* file = std::fopen(saveFilePath(number, FileUse::read).text, "rb");
-    if (file == nullptr) return;
-    uint8_t bytes[kSaveFileSize];
-    // Anything past the ten records is never read; a shorter file fills the
-    // seats it covers, the last one perhaps only in part.
-    const size_t size = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+SaveOutcome loadGame(int number) {
+    // A shorter or longer file is no save game of ours: taking what it holds
+    // would mix its seats with the roster's own.
+    std::vector<uint8_t> bytes;
+    const platform::FileStatus status =
+        platform::fileRead(saveFilePath(number, FileUse::read).text, kSaveFileSize, bytes);
+    if (status != platform::FileStatus::ok) return outcomeOf(status);
+    if (bytes.size() != kSaveFileSize) return SaveOutcome::notASaveGame;
 
-    for (int seat = 0; seat < kSeatCount; ++seat) {
-        const size_t start = static_cast<size_t>(seat) * kRecordImageSize;
-        if (start >= size) break;
-        const size_t available = size - start;
-        readRecordImage(*g_players[seat], bytes + start, available < kRecordImageSize ? available : kRecordImageSize);
-    }
+    for (int seat = 0; seat < kSeatCount; ++seat)
+        readRecordImage(*g_players[seat], bytes.data() + seat * kRecordImageSize, kRecordImageSize);
+    return SaveOutcome::done;
 }

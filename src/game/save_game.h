@@ -2,5 +2,17 @@
 // images, no header.
 #pragma once
 
-void saveGame(int number);
-void loadGame(int number);
+// What became of a save or a load, for the player to read.
+enum class SaveOutcome {
+    done,          // written, or loaded
+    notFound,      // nothing to load under that name (or the folder is gone)
+    notASaveGame,  // not a regular file of exactly ten records
+    noPermission,  // the player may not read it, or may not replace it
+    diskFull,      // no room left for the new save; the old one is kept
+    failed,        // any other failure; nothing changed
+};
+
+SaveOutcome saveGame(int number);
+// Loads the whole file or nothing: anything but a regular file of exactly
+// ten records leaves every seat as it was.
+SaveOutcome loadGame(int number);

@@ -3,7 +3,6 @@
 // Everything read from the file is untrusted: every offset, size and run is
 // checked against the bytes actually there, sizes are computed in 64 bits,
 // and anything that does not add up gives an empty picture.
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -318,19 +317,8 @@ Image8 imageDecodeBmp(const uint8_t* bytes, size_t size, const Rgb palette[256])
 
 Image8 imageLoadBmp(const char* fileName, const Rgb palette[256]) {
     if (fileName == nullptr) return {};
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) return {};
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (int64_t(bytes.size() + got) > kMaxFileBytes) {
-            std::fclose(file);
-            return {};
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    std::fclose(file);
+    if (fileRead(fileName, static_cast<size_t>(kMaxFileBytes), bytes) != FileStatus::ok) return {};
     return imageDecodeBmp(bytes.data(), bytes.size(), palette);
 }
 

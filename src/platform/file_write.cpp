@@ -1,19 +1,33 @@
-// Replacing a file without ever leaving it half-written: the new bytes go to a
-// temporary file beside it, and only a complete, flushed copy is renamed over
-// the old one. A crash, a full disk or a failing write leaves the old file as
-// it was.
+// Replacing a save without ever leaving it half-written: the new bytes go to
+// a temporary file beside it, and only a complete, flushed copy is renamed
+// over the old one. A crash, a full disk or a failing write leaves the old
+// file as it was.
+//
+// The replacement must not surprise the player either: a file the player may
+// not write (no write bit, or another user's) is left alone; a symlink is
+// written through to the file it names, which is replaced in its own folder;
+// and where the folder takes no new files but the file itself may be written,
+// the file is rewritten in place, the one way left.
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_errors.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
+
+constexpr const char* kTemporaryTag = ".tmp-";
+constexpr size_t kTemporaryRandomChars = 6;  // the XXXXXX of mkostemp
+constexpr int kMaxLinkHops = 40;
 
 // The folder of fileName, for the temporary file and the folder flush.
 std::string folderOf(const std::string& fileName) {
@@ -23,6 +37,76 @@ std::string folderOf(const std::string& fileName) {
     return fileName.substr(0, slash);
 }
 
+std::string baseNameOf(const std::string& fileName) {
+    const size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// A write past the file-size limit (ulimit -f) would otherwise end the whole
+// game with SIGXFSZ; ignored, the write fails with EFBIG like a full disk.
+// Set on every save, so nothing that changed it meanwhile can bring it back.
+void ignoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+// The file fileName finally names, following symlinks (also one that points
+// to nothing yet: the file is then made where it points). false with errno
+// set when the chain cannot be followed.
+bool followLinks(const char* fileName, std::string& target) {
+    target = fileName;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info;
+        if (::lstat(target.c_str(), &info) != 0) return errno == ENOENT;
+        if (!S_ISLNK(info.st_mode)) return true;
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(target.c_str(), link, sizeof link);
+        if (length < 0) return false;
+        if (static_cast<size_t>(length) >= sizeof link) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string linked(link, static_cast<size_t>(length));
+        target = linked[0] == '/' ? linked : joinPath(folderOf(target), linked);
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Root may write any file, so the bits are read as they stand: a file with
+// no owner write bit, or one of another user, is not the player's to replace.
+bool mayReplace(const struct stat& existing) {
+    return existing.st_uid == ::geteuid() && (existing.st_mode & S_IWUSR) != 0;
+}
+
+bool isTemporaryOf(const char* entry, const std::string& base) {
+    const size_t prefix = base.size() + std::strlen(kTemporaryTag);
+    return std::strlen(entry) == prefix + kTemporaryRandomChars && std::strncmp(entry, base.c_str(), base.size()) == 0 &&
+           std::strncmp(entry + base.size(), kTemporaryTag, std::strlen(kTemporaryTag)) == 0;
+}
+
+// A save killed half-way leaves its temporary file behind; the next save of
+// the same file clears every such leftover of the player's.
+void removeStaleTemporaries(const std::string& folder, const std::string& base) {
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) return;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!isTemporaryOf(entry->d_name, base)) continue;
+        const std::string path = joinPath(folder, entry->d_name);
+        struct stat info;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlink(path.c_str());
+    }
+    ::closedir(entries);
+}
+
+// false with errno set on failure.
 bool writeAll(int fd, const uint8_t* bytes, size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
@@ -30,7 +114,10 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size) {
             if (errno == EINTR) continue;
             return false;
         }
-        if (written == 0) return false;  // no progress: treat as a failure, never spin
+        if (written == 0) {  // no progress: treat as a failure, never spin
+            errno = EIO;
+            return false;
+        }
         bytes += written;
         size -= static_cast<size_t>(written);
     }
@@ -46,35 +133,64 @@ void flushFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// Not atomic: a failure part-way may leave the file part old, part new.
+FileStatus writeInPlace(const std::string& target, const struct stat& existing, const uint8_t* bytes, size_t size) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return fileStatusOf(errno);
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) {
+        ::close(fd);
+        return FileStatus::failed;  // swapped for another file meanwhile
+    }
+    int error = 0;
+    if (!writeAll(fd, bytes, size) || ::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error == 0 ? FileStatus::ok : fileStatusOf(error);
+}
+
 }  // namespace
 
-bool fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t size) {
-    if (fileName == nullptr || fileName[0] == '\0' || (bytes == nullptr && size > 0)) return false;
-    const std::string target(fileName);
+FileStatus fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t size) {
+    if (fileName == nullptr || fileName[0] == '\0' || (bytes == nullptr && size > 0)) return FileStatus::failed;
+    ignoreFileSizeSignal();
+
+    std::string target;
+    if (!followLinks(fileName, target)) return fileStatusOf(errno);
 
     // A file being replaced keeps its permission bits, as it would if it were
     // rewritten in place; a new one is readable by its owner only.
     mode_t mode = S_IRUSR | S_IWUSR;
     struct stat existing;
-    if (::stat(fileName, &existing) == 0 && S_ISREG(existing.st_mode)) mode = existing.st_mode & 0777;
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) return fileStatusOf(errno);
+    if (exists) {
+        if (!S_ISREG(existing.st_mode)) return FileStatus::notRegular;
+        if (!mayReplace(existing)) return FileStatus::noPermission;
+        mode = existing.st_mode & 0777;
+    }
 
-    std::string temporary = target + ".tmp-XXXXXX";
+    const std::string folder = folderOf(target);
+    removeStaleTemporaries(folder, baseNameOf(target));
+    std::string temporary = target + kTemporaryTag + std::string(kTemporaryRandomChars, 'X');
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        const int error = errno;
+        if (exists && (error == EACCES || error == EPERM)) return writeInPlace(target, existing, bytes, size);
+        return fileStatusOf(error);
+    }
 
-    bool ok = ::fchmod(fd, mode) == 0;
-    ok = ok && writeAll(fd, bytes, size);
-    ok = ok && ::fsync(fd) == 0;
+    int error = 0;
+    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes, size) || ::fsync(fd) != 0) error = errno;
     // close is checked too: some file systems report a failed write only here.
     // It is never retried, since the descriptor is gone either way.
-    if (::close(fd) != 0) ok = false;
-    ok = ok && ::rename(temporary.c_str(), fileName) == 0;
-    if (!ok) {
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
         ::unlink(temporary.c_str());
-        return false;
+        return fileStatusOf(error);
     }
-    flushFolder(folderOf(target));
-    return true;
+    flushFolder(folder);
+    return FileStatus::ok;
 }
 
 }  // namespace platform

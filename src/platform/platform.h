@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 namespace platform {
 
@@ -178,12 +180,40 @@ void imageFree(Image8& image);
 
 // ------------------------------------------------------------------ files ----
 
+// What became of reading or writing a file.
+enum class FileStatus {
+    ok,
+    notFound,      // no such file, or no such folder
+    notRegular,    // a folder, FIFO, device or socket: never read, never replaced
+    noPermission,  // the player may not read it, or may not replace it
+    tooLarge,      // read: the file goes on past the bytes asked for
+    diskFull,      // write: no space left, quota or file-size limit reached
+    failed,        // anything else
+};
+
+// Reads fileName, when it is a regular file, into bytes: at most maxBytes of
+// them. Never blocks on a FIFO or device of that name (they are notRegular).
+// tooLarge when the file goes on past maxBytes; bytes then hold the first
+// maxBytes. On any other failure bytes are empty.
+FileStatus fileRead(const char* fileName, size_t maxBytes, std::vector<uint8_t>& bytes);
+
+// fileName opened for reading as a stream, when it is a regular file; never
+// blocks on a FIFO or device of that name. nullptr when it is not a regular
+// file or cannot be opened.
+std::FILE* fileOpenRead(const char* fileName);
+
 // Replaces fileName with size bytes, never leaving a half-written file: the
 // bytes go to a temporary file in the same folder, are flushed, and are
-// renamed over fileName only when every write succeeded. A new file gets the
-// permission bits 0600; a replaced one keeps its own. false (and the old file
-// untouched, no temporary file left) on any failure.
-bool fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t size);
+// renamed over fileName only when every write succeeded; leftover temporary
+// files of an earlier, killed write are removed first. A symlink is followed
+// and the file it names is replaced. A new file gets the permission bits
+// 0600; a replaced one keeps its own. An existing file without its owner's
+// write bit, or owned by another user, is not replaced (noPermission, also
+// for root). When the folder takes no new file but the file may be written,
+// it is rewritten in place. On any failure but the in-place write, the old
+// file is untouched and no temporary file is left. A file-size limit gives
+// diskFull, never the signal that would end the process.
+FileStatus fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t size);
 
 // Any thread. Writes the absolute path of the folder that holds the running
 // executable, without a trailing slash, into folder (size bytes); false (and

@@ -1,7 +1,8 @@
 #include "platform/wav_reader.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -100,20 +101,8 @@ WavSound wavDecode(const uint8_t* bytes, size_t size) {
 
 WavSound wavLoad(const char* fileName) {
     if (fileName == nullptr) return {};
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) return {};
     std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    size_t got = 0;
-    // Read one byte past the limit so an oversized file is noticed without
-    // trusting a size the file system reports.
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        bytes.insert(bytes.end(), block, block + got);
-        if (bytes.size() > kWavMaxBytes) break;
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return {};
+    if (fileRead(fileName, kWavMaxBytes, bytes) != FileStatus::ok) return {};
     return wavDecode(bytes.data(), bytes.size());
 }
 

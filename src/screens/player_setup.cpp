@@ -134,6 +134,18 @@ uint8_t nextColour(uint8_t colour) {
     return static_cast<uint8_t>(250 + (static_cast<int32_t>(colour) - 249) % 5);
 }
 
+// F7 changes nothing the dialog shows, so it says what it did, in the empty
+// row under its own line, until the dialog is drawn again. A RETURN or ESC of
+// the same poll has already left for the setup screen: nothing to draw then.
+void showScoresReset() {
+    if (g_keyboard->keyHandler.load() == setupKeys) return;
+    g_display->beginText(0, kTextColour);
+    moveTo(keyLineY(7));
+    g_display->drawTextLeft("               SCORES RESET", 40);
+    g_display->endText();
+    g_display->present();
+}
+
 void stepState(Player& player) {
     if (player.active == 0) {
         player.active = 1;
@@ -200,7 +212,10 @@ void playerSetupKeys(const KeyState& keys) {
         resetSeat(g_editSeat);
         drawPlayerSetup(g_editSeat, -1);
     }
-    if (isPressed(keys, key::f7)) resetScores(g_editSeat);
+    if (isPressed(keys, key::f7)) {
+        resetScores(g_editSeat);
+        showScoresReset();
+    }
     if (isPressed(keys, key::f6)) {
         editedSeat().color = nextColour(editedSeat().color);
         drawPlayerSetup(g_editSeat, -1);

@@ -20,6 +20,8 @@ constexpr int32_t kLegendX = 260;
 constexpr int32_t kLegendY = 150;
 constexpr int32_t kTableX = 10;
 constexpr int32_t kTableY = 320;
+// "SAVE GAME 9 NOT WRITTEN - NOT A SAVE GAME" and room to spare.
+constexpr int32_t kOutcomeWidth = 50;
 
 void drawSeatRow(int seat) {
     const Player& player = *g_players[seat];
@@ -38,9 +40,43 @@ void redrawSpeedLines() {
     g_display->present();
 }
 
-}  // namespace
+const char* reasonOf(SaveOutcome outcome) {
+    switch (outcome) {
+    case SaveOutcome::done:
+        break;
+    case SaveOutcome::notFound:
+        return "NOT FOUND";
+    case SaveOutcome::notASaveGame:
+        return "NOT A SAVE GAME";
+    case SaveOutcome::noPermission:
+        return "NO PERMISSION";
+    case SaveOutcome::diskFull:
+        return "DISK FULL";
+    case SaveOutcome::failed:
+        return "FAILED";
+    }
+    return "";
+}
 
-void showSetup() {
+// "SAVE GAME 3 WRITTEN", "SAVE GAME 4 NOT LOADED - NOT A SAVE GAME".
+void formatOutcome(char (&line)[64], int number, SaveOutcome outcome, const char* done) {
+    if (outcome == SaveOutcome::done) {
+        std::snprintf(line, sizeof line, "SAVE GAME %d %s", number, done);
+    } else {
+        std::snprintf(line, sizeof line, "SAVE GAME %d NOT %s - %s", number, done, reasonOf(outcome));
+    }
+}
+
+// The band between the legend and the table tells what the last save, load
+// or score reset did, until the screen is drawn again. Text output is open.
+void drawOutcomeLine(const char* text) {
+    Display& display = *g_display;
+    display.textX = kLegendX;
+    display.textY = kTableY - display.lineHeight;
+    display.drawTextLeft(text, kOutcomeWidth);
+}
+
+void showSetupWithOutcome(const char* outcome) {
     g_keyboard->install(setupKeys);
     g_screen = 0;
     for (int blank = 0; blank < 5; ++blank) platform::waitVerticalBlank();
@@ -73,10 +109,31 @@ void showSetup() {
         drawSeatRow(seat);
         display.textY += display.lineHeight;
     }
+    if (outcome[0] != '\0') drawOutcomeLine(outcome);
 
     display.endText();
     display.present();
 }
+
+// A save redraws nothing else: only its outcome line is added.
+void showSaveOutcome(int number, SaveOutcome outcome) {
+    char line[64];
+    formatOutcome(line, number, outcome, "WRITTEN");
+    g_display->beginText(0, kTextColour);
+    drawOutcomeLine(line);
+    g_display->endText();
+    g_display->present();
+}
+
+void showLoadOutcome(int number, SaveOutcome outcome) {
+    char line[64];
+    formatOutcome(line, number, outcome, "LOADED");
+    showSetupWithOutcome(line);
+}
+
+}  // namespace
+
+void showSetup() { showSetupWithOutcome(""); }
 
 void drawSpeedLines() {
     Display& display = *g_display;
@@ -117,12 +174,11 @@ void setupKeys(const KeyState& keys) {
     for (int number = 1; number <= 9; ++number) {
         const int32_t functionKey = key::f1 + number - 1;
         if (isChord(keys, key::leftControl, functionKey)) {
-            saveGame(number);
+            showSaveOutcome(number, saveGame(number));
             return;
         }
         if (isChord(keys, key::leftShift, functionKey)) {
-            loadGame(number);
-            showSetup();
+            showLoadOutcome(number, loadGame(number));
             return;
         }
         if (isPressed(keys, functionKey)) drawPlayerSetup(number - 1, 0);
@@ -131,7 +187,7 @@ void setupKeys(const KeyState& keys) {
 
     if (isChord(keys, key::rightAlt, key::leftAlt)) {
         resetAllScores();
-        showSetup();
+        showSetupWithOutcome("ALL SCORES RESET");
     }
 }
 

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/platform.h"
+
 namespace {
 
 constexpr size_t kHeaderBytes = 14 + 40;
@@ -99,7 +101,8 @@ Palette* loadPalette(const char* fileName) {
     if (palette == nullptr) return nullptr;
     fillDefault(*palette);
     if (fileName == nullptr) return palette;
-    std::FILE* file = std::fopen(fileName, "rb");
+    // Anything but a regular file (a FIFO, a device) counts as missing.
+    std::FILE* file = platform::fileOpenRead(fileName);
     if (file == nullptr) return palette;
 
     uint8_t headers[kHeaderBytes];

@@ -4,10 +4,13 @@
 
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/file_places.h"
 #include "game/player.h"
@@ -69,9 +72,9 @@ protected:
 TEST_F(SaveGameTest, LoadGivesBackEverySeatAsSaved) {
     fillDistinct(1);
     const auto saved = rosterImages();
-    saveGame(3);
+    EXPECT_EQ(saveGame(3), SaveOutcome::done);
     fillDistinct(2);
-    loadGame(3);
+    EXPECT_EQ(loadGame(3), SaveOutcome::done);
 
     EXPECT_EQ(rosterImages(), saved);
     EXPECT_STREQ(g_players[4]->name, "S1-4");
@@ -99,50 +102,57 @@ TEST_F(SaveGameTest, FileIsTenRecordsWithEmptyRunTimeSlots) {
     }
 }
 
-// A short file fills the seats it covers, the last one only as far as it
-// reaches; nothing after the 1480th byte is read.
-TEST_F(SaveGameTest, ShortAndLongFilesFillWhatTheyCover) {
+// Only a whole save game is loaded: a file of any other length (the old
+// loader filled seats from a short one, mixing its names and keys with the
+// roster's scores) or anything but a regular file leaves every seat as it was.
+TEST_F(SaveGameTest, AnythingButTenWholeRecordsChangesNothing) {
     struct Case {
-        size_t fileSize;
-        size_t covered[kSeatCount];  // bytes of each seat's record the load may take
+        const char* what;
+        size_t fileSize;  // the start of a real save, padded with 0xAB
+        bool folder;
+        bool fifo;
     };
     const Case cases[] = {
-        {0, {0}},
-        {148, {148}},
-        {200, {148, 52}},
-        {1479, {148, 148, 148, 148, 148, 148, 148, 148, 148, 147}},
-        {2000, {148, 148, 148, 148, 148, 148, 148, 148, 148, 148}},
+        {"empty", 0, false, false},
+        {"one record", 148, false, false},
+        {"200 bytes", 200, false, false},
+        {"one byte short", 1479, false, false},
+        {"one byte long", 1481, false, false},
+        {"2000 bytes", 2000, false, false},
+        {"a folder", 0, true, false},
+        {"a FIFO", 0, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fileSize);
+        SCOPED_TRACE(c.what);
         createRoster();
         fillDistinct(1);
-        saveGame(1);
+        ASSERT_EQ(saveGame(1), SaveOutcome::done);
         std::vector<uint8_t> file = readFileBytes("save1.dat");
-        file.resize(c.fileSize, 0xAB);  // what lies past the records must be ignored
-        writeFileBytes("save1.dat", file);
+        file.resize(c.fileSize, 0xAB);
+        std::remove("save1.dat");
+        if (c.folder) {
+            ASSERT_EQ(mkdir("save1.dat", 0700), 0);
+        } else if (c.fifo) {
+            ASSERT_EQ(mkfifo("save1.dat", 0600), 0);
+        } else {
+            writeFileBytes("save1.dat", file);
+        }
 
         fillDistinct(2);
         const auto before = rosterImages();
-        loadGame(1);
-        const auto after = rosterImages();
-
-        for (int seat = 0; seat < kSeatCount; ++seat) {
-            SCOPED_TRACE(seat);
-            Image expected = before[seat];
-            for (size_t i = 0; i < c.covered[seat]; ++i) {
-                const bool runTime = i < 8 || (i >= 120 && i < 124) || (i >= 128 && i < 132);
-                if (!runTime) expected[i] = file[seat * kRecordImageSize + i];
-            }
-            EXPECT_EQ(after[seat], expected);
-        }
+        alarm(10);  // a FIFO must not hold the load up
+        EXPECT_EQ(loadGame(1), SaveOutcome::notASaveGame);
+        alarm(0);
+        EXPECT_EQ(rosterImages(), before);
+        rmdir("save1.dat");
+        std::remove("save1.dat");
     }
 }
 
 TEST_F(SaveGameTest, MissingFileChangesNothing) {
     fillDistinct(1);
     const auto before = rosterImages();
-    loadGame(5);
+    EXPECT_EQ(loadGame(5), SaveOutcome::notFound);
     EXPECT_EQ(rosterImages(), before);
     EXPECT_TRUE(dir.entries().empty());
 }
@@ -160,7 +170,7 @@ TEST_F(SaveGameTest, FailingWriteKeepsTheOldSaveAndLeavesNoTemporaryFile) {
     rlimit lowered = previous;
     lowered.rlim_cur = 1000;
     setrlimit(RLIMIT_FSIZE, &lowered);
-    saveGame(3);
+    EXPECT_EQ(saveGame(3), SaveOutcome::diskFull);
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -168,7 +178,7 @@ TEST_F(SaveGameTest, FailingWriteKeepsTheOldSaveAndLeavesNoTemporaryFile) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"save3.dat"});
 
     // The old save still loads as it was written.
-    loadGame(3);
+    EXPECT_EQ(loadGame(3), SaveOutcome::done);
     EXPECT_STREQ(g_players[0]->name, "S1-0");
 }
 
@@ -193,6 +203,18 @@ TEST_F(SaveGameTest, SavesGoToTheGameFolderMadeForTheFirstSave) {
     loadGame(2);
     EXPECT_EQ(rosterImages(), saved);
     g_filePlaces = previous;
+}
+
+// A save the player may not write is kept as it is, and says so.
+TEST_F(SaveGameTest, ReadOnlySaveIsNotReplaced) {
+    fillDistinct(1);
+    ASSERT_EQ(saveGame(4), SaveOutcome::done);
+    const auto old = readFileBytes("save4.dat");
+    chmod("save4.dat", 0444);
+    fillDistinct(2);
+    EXPECT_EQ(saveGame(4), SaveOutcome::noPermission);
+    EXPECT_EQ(readFileBytes("save4.dat"), old);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"save4.dat"});
 }
 
 }  // namespace

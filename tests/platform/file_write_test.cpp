@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/platform.h"
+#include "support/plain_user.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -53,10 +55,10 @@ TEST(FileWriteAtomic, NewFileHoldsTheBytesWithOwnerOnlyMode) {
     ASSERT_TRUE(dir.ok());
     const mode_t oldMask = umask(0);  // the mode must not depend on the umask
     const auto bytes = pattern(1480, 3);
-    const bool written = platform::fileWriteAtomic("save1.dat", bytes.data(), bytes.size());
+    const platform::FileStatus status = platform::fileWriteAtomic("save1.dat", bytes.data(), bytes.size());
     umask(oldMask);
 
-    ASSERT_TRUE(written);
+    ASSERT_EQ(status, platform::FileStatus::ok);
     EXPECT_EQ(readFileBytes("save1.dat"), bytes);
     EXPECT_EQ(modeOf("save1.dat"), 0600u);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"save1.dat"});
@@ -69,7 +71,7 @@ TEST(FileWriteAtomic, ReplacesTheWholeOldContentAndKeepsItsMode) {
     chmod("save2.dat", 0644);
 
     const auto bytes = pattern(1480, 1);
-    ASSERT_TRUE(platform::fileWriteAtomic("save2.dat", bytes.data(), bytes.size()));
+    ASSERT_EQ(platform::fileWriteAtomic("save2.dat", bytes.data(), bytes.size()), platform::FileStatus::ok);
     EXPECT_EQ(readFileBytes("save2.dat"), bytes);  // nothing of the longer old file is left
     EXPECT_EQ(modeOf("save2.dat"), 0644u);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"save2.dat"});
@@ -80,7 +82,7 @@ TEST(FileWriteAtomic, WritesIntoAnotherFolderByPath) {
     ASSERT_TRUE(dir.ok());
     fs::create_directory("games");
     const auto bytes = pattern(148, 5);
-    ASSERT_TRUE(platform::fileWriteAtomic("games/save4.dat", bytes.data(), bytes.size()));
+    ASSERT_EQ(platform::fileWriteAtomic("games/save4.dat", bytes.data(), bytes.size()), platform::FileStatus::ok);
     EXPECT_EQ(readFileBytes("games/save4.dat"), bytes);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"games"});
 }
@@ -93,20 +95,32 @@ TEST(FileWriteAtomic, FailuresLeaveTheOldFileAndNoTemporaryFile) {
         const char* target;
         std::function<void()> prepare;
         rlim_t sizeLimit;  // 0: none
+        platform::FileStatus status;
     };
     const auto old = pattern(1480, 77);
     const std::vector<Case> cases = {
         {"disk full part way (short write, then a failing one)", "save3.dat",
-         [&] { writeFileBytes("save3.dat", old); }, 1000},
-        {"disk full at once", "save3.dat", [&] { writeFileBytes("save3.dat", old); }, 1},
-        {"target is a folder, so the rename fails", "save3.dat",
+         [&] { writeFileBytes("save3.dat", old); }, 1000, platform::FileStatus::diskFull},
+        {"disk full at once", "save3.dat", [&] { writeFileBytes("save3.dat", old); }, 1,
+         platform::FileStatus::diskFull},
+        {"target is a folder", "save3.dat",
          [&] {
              fs::create_directory("save3.dat");
              writeFileBytes("save3.dat/inside", old);
          },
-         0},
-        {"folder of the target is a file", "blocker/save3.dat", [&] { writeFileBytes("blocker", old); }, 0},
-        {"folder of the target does not exist", "missing/save3.dat", [] {}, 0},
+         0, platform::FileStatus::notRegular},
+        {"target is a FIFO", "save3.dat", [] { mkfifo("save3.dat", 0600); }, 0, platform::FileStatus::notRegular},
+        {"target has no write bit", "save3.dat",
+         [&] {
+             writeFileBytes("save3.dat", old);
+             chmod("save3.dat", 0444);
+         },
+         0, platform::FileStatus::noPermission},
+        {"folder of the target is a file", "blocker/save3.dat", [&] { writeFileBytes("blocker", old); }, 0,
+         platform::FileStatus::notFound},
+        {"folder of the target does not exist", "missing/save3.dat", [] {}, 0, platform::FileStatus::notFound},
+        {"symlink loop", "save3.dat", [] { fs::create_symlink("save3.dat", "save3.dat"); }, 0,
+         platform::FileStatus::failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,28 +128,161 @@ TEST(FileWriteAtomic, FailuresLeaveTheOldFileAndNoTemporaryFile) {
         ASSERT_TRUE(dir.ok());
         c.prepare();
         const auto before = dir.entries();
+        const auto typeBefore = fs::symlink_status("save3.dat").type();
 
         const auto bytes = pattern(1480, 2);
-        bool written = true;
+        platform::FileStatus status = platform::FileStatus::ok;
         if (c.sizeLimit > 0) {
             FileSizeLimit limit(c.sizeLimit);
-            written = platform::fileWriteAtomic(c.target, bytes.data(), bytes.size());
+            status = platform::fileWriteAtomic(c.target, bytes.data(), bytes.size());
         } else {
-            written = platform::fileWriteAtomic(c.target, bytes.data(), bytes.size());
+            status = platform::fileWriteAtomic(c.target, bytes.data(), bytes.size());
         }
 
-        EXPECT_FALSE(written);
+        EXPECT_EQ(status, c.status);
         EXPECT_EQ(dir.entries(), before);
-        if (fs::is_regular_file("save3.dat")) {
+        EXPECT_EQ(fs::symlink_status("save3.dat").type(), typeBefore);
+        std::error_code noThrow;
+        if (fs::is_regular_file("save3.dat", noThrow)) {
             EXPECT_EQ(readFileBytes("save3.dat"), old);
         }
-        if (fs::is_directory("save3.dat")) {
+        if (fs::is_directory("save3.dat", noThrow)) {
             EXPECT_EQ(readFileBytes("save3.dat/inside"), old);
         }
-        if (fs::is_regular_file("blocker")) {
+        if (fs::is_regular_file("blocker", noThrow)) {
             EXPECT_EQ(readFileBytes("blocker"), old);
         }
     }
+}
+
+// Replacing another user's file would make it ours, so it is refused even
+// where the bits would let us write it.
+TEST(FileWriteAtomic, AnotherUsersFileIsNotReplaced) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const auto old = pattern(1480, 4);
+    writeFileBytes("save5.dat", old);
+    chmod("save5.dat", 0666);
+    const uid_t other = geteuid() == plainUser::kNobody ? plainUser::kNobody - 1 : plainUser::kNobody;
+    if (chown("save5.dat", other, static_cast<gid_t>(-1)) != 0) GTEST_SKIP() << "no way to give a file away here";
+
+    const auto bytes = pattern(1480, 8);
+    EXPECT_EQ(platform::fileWriteAtomic("save5.dat", bytes.data(), bytes.size()), platform::FileStatus::noPermission);
+    EXPECT_EQ(readFileBytes("save5.dat"), old);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"save5.dat"});
+}
+
+// The link stays a link; the file it names is replaced in its own folder,
+// where no temporary file is left either.
+TEST(FileWriteAtomic, SymlinksAreWrittenThroughToTheirTarget) {
+    struct Case {
+        const char* what;
+        std::function<void()> link;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"relative link into another folder", [] { fs::create_symlink("kept/real.dat", "save6.dat"); }, "kept/real.dat"},
+        {"absolute link", [] { fs::create_symlink(fs::absolute("kept/real.dat"), "save6.dat"); }, "kept/real.dat"},
+        {"link to a link", [] {
+             fs::create_symlink("real.dat", "kept/middle.dat");
+             fs::create_symlink("kept/middle.dat", "save6.dat");
+         }, "kept/real.dat"},
+        {"link to nothing yet", [] { fs::create_symlink("kept/new.dat", "save6.dat"); }, "kept/new.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_TRUE(dir.ok());
+        fs::create_directory("kept");
+        writeFileBytes("kept/real.dat", pattern(1480, 6));
+        chmod("kept/real.dat", 0640);
+        c.link();
+        const auto keptBefore = TempDir::entriesOf("kept");
+        const auto before = dir.entries();
+
+        const auto bytes = pattern(1480, 9);
+        ASSERT_EQ(platform::fileWriteAtomic("save6.dat", bytes.data(), bytes.size()), platform::FileStatus::ok);
+        EXPECT_TRUE(fs::is_symlink("save6.dat"));
+        EXPECT_EQ(readFileBytes(c.target), bytes);
+        EXPECT_EQ(readFileBytes("save6.dat"), bytes);
+        EXPECT_EQ(dir.entries(), before);
+        std::vector<std::string> keptAfter = keptBefore;
+        if (std::string(c.target) == "kept/new.dat") {
+            keptAfter.push_back("new.dat");
+            std::sort(keptAfter.begin(), keptAfter.end());
+        } else {
+            EXPECT_EQ(modeOf(c.target), 0640u);
+        }
+        EXPECT_EQ(TempDir::entriesOf("kept"), keptAfter);
+    }
+}
+
+// A folder that takes no new file, holding a save the player may write: the
+// save is rewritten in place (the same file, all of it new). Without a file
+// there is nothing the player may write.
+TEST(FileWriteAtomic, ReadOnlyFolderWithAWritableFileIsWrittenInPlace) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    fs::create_directory("locked");
+    writeFileBytes("locked/save7.dat", pattern(2000, 1));
+    ASSERT_TRUE(plainUser::give(dir.path()) && plainUser::give("locked") && plainUser::give("locked/save7.dat"));
+    chmod("locked", 0555);
+    struct stat before {};
+    stat("locked/save7.dat", &before);
+
+    const auto bytes = pattern(1480, 5);
+    const bool asExpected = plainUser::run([&] {
+        return platform::fileWriteAtomic("locked/save7.dat", bytes.data(), bytes.size()) == platform::FileStatus::ok &&
+               platform::fileWriteAtomic("locked/save8.dat", bytes.data(), bytes.size()) ==
+                   platform::FileStatus::noPermission;
+    });
+    chmod("locked", 0755);
+
+    EXPECT_TRUE(asExpected);
+    EXPECT_EQ(readFileBytes("locked/save7.dat"), bytes);
+    struct stat after {};
+    stat("locked/save7.dat", &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(TempDir::entriesOf("locked"), std::vector<std::string>{"save7.dat"});
+}
+
+// What a save killed half-way left goes with the next save of that file;
+// leftovers of other files, and names that only look alike, stay.
+TEST(FileWriteAtomic, NextSaveRemovesLeftoverTemporaryFilesOfThatFile) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (const char* name : {"save3.dat.tmp-a1B2c3", "save3.dat.tmp-zzzzzz", "save4.dat.tmp-a1B2c3",
+                             "save3.dat.tmp-toolong", "save3.dat.tmp-", "xsave3.dat.tmp-a1B2c3"})
+        writeFileBytes(name, pattern(700, 2));
+    fs::create_directory("save3.dat.tmp-folder");
+
+    const auto bytes = pattern(1480, 3);
+    ASSERT_EQ(platform::fileWriteAtomic("save3.dat", bytes.data(), bytes.size()), platform::FileStatus::ok);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"save3.dat", "save3.dat.tmp-", "save3.dat.tmp-folder",
+                                                       "save3.dat.tmp-toolong", "save4.dat.tmp-a1B2c3",
+                                                       "xsave3.dat.tmp-a1B2c3"}));
+}
+
+// Nothing here touches SIGXFSZ first: the write itself must not end the
+// process when it meets the file-size limit.
+TEST(FileWriteAtomic, FileSizeLimitIsADiskFullNotTheEndOfTheGame) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const auto old = pattern(1480, 7);
+    writeFileBytes("save9.dat", old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit lowered = previous;
+    lowered.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+    const auto bytes = pattern(1480, 1);
+    const platform::FileStatus status = platform::fileWriteAtomic("save9.dat", bytes.data(), bytes.size());
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    EXPECT_EQ(status, platform::FileStatus::diskFull);
+    EXPECT_EQ(readFileBytes("save9.dat"), old);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"save9.dat"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -150,18 +151,40 @@ TEST_F(PlayerSetupTest, F1CyclesInactiveActiveComputer) {
     EXPECT_EQ(seat(5).human, 1);
 }
 
-TEST_F(PlayerSetupTest, F7ResetsScoresAndRedrawsNothing) {
+// F7 changes nothing the dialog shows, so a line under it says what it did;
+// the rest of the dialog stays as it was.
+TEST_F(PlayerSetupTest, F7ResetsScoresAndSaysSo) {
     Player& p = seat(0);
     p.games = 3;
     p.totalScore = 9;
     p.victories = p.escapes = p.roundScore = p.alive = p.escaped = 1;
     open(0);
-    const uint64_t presents = headless::presents();
+    const std::vector<uint8_t> before = headless::lastFrame();
     press({key::f7});
     EXPECT_EQ(p.games | p.totalScore | p.victories | p.escapes | p.roundScore | p.alive | p.escaped, 0);
     EXPECT_STREQ(p.name, "Player 1");
     EXPECT_EQ(p.active, 1);
-    EXPECT_EQ(headless::presents(), presents);
+    EXPECT_TRUE(shows(200, 340, "               SCORES RESET", 40));
+    const std::vector<uint8_t>& after = headless::lastFrame();
+    const size_t band = static_cast<size_t>(340) * headless::frameWidth();
+    const size_t bandEnd = static_cast<size_t>(360) * headless::frameWidth();
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + band, after.begin()));
+    EXPECT_TRUE(std::equal(before.begin() + bandEnd, before.end(), after.begin() + bandEnd));
+
+    // Gone with the next full redraw (F6's colour step).
+    press({key::f6});
+    EXPECT_TRUE(shows(200, 340, "", 40));
+}
+
+// RETURN in the same poll has already shown the setup screen, which F7 must
+// not draw over; its scores are reset all the same.
+TEST_F(PlayerSetupTest, F7WithReturnLeavesTheSetupScreenClean) {
+    seat(1).games = 4;
+    open(1);
+    press({key::returnKey, key::f7});
+    EXPECT_EQ(handler(), &setupKeys);
+    EXPECT_EQ(seat(1).games, 0);
+    EXPECT_TRUE(shows(10, 340, "##  Player Name    Active?      Left Key     Right Key    Games   Points", 80));
 }
 
 // Key capture: each case is the polls after F4 (or F5), with what the seat

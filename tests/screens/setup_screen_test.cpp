@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/record_image.h"
 #include "game/save_game.h"
@@ -200,7 +206,6 @@ TEST_F(SetupScreenTest, SaveAndLoadChords) {
         for (int poll = 0; poll < 6; ++poll) g_keyboard->poll();
         for (int32_t code : c.together) headless::keyDown(code);
         g_keyboard->poll();
-        const uint64_t presents = headless::presents();
         headless::releaseAllKeys();
         g_keyboard->poll();
 
@@ -217,7 +222,7 @@ TEST_F(SetupScreenTest, SaveAndLoadChords) {
                 break;
             case Outcome::save: {
                 EXPECT_EQ(handler(), &setupKeys);
-                EXPECT_EQ(headless::presents(), presents);  // a save redraws nothing
+                EXPECT_TRUE(shows(260, 300, "SAVE GAME " + std::to_string(c.number) + " WRITTEN", 50));
                 const auto bytes = readFileBytes("save" + std::to_string(c.number) + ".dat");
                 ASSERT_EQ(bytes.size(), 1480u);
                 EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + 8), "Player 1");
@@ -227,14 +232,71 @@ TEST_F(SetupScreenTest, SaveAndLoadChords) {
     }
 }
 
-TEST_F(SetupScreenTest, LoadingAMissingSaveRedrawsTheSameScreen) {
-    showSetup();
-    const std::vector<uint8_t> before = headless::lastFrame();
-    const uint64_t presents = headless::presents();
-    press({key::leftShift, testkey::f8});
-    EXPECT_EQ(headless::presents(), presents + 1);
-    EXPECT_EQ(headless::lastFrame(), before);
-    EXPECT_TRUE(dir.entries().empty());
+// Every save, load and score reset says on one line above the table what it
+// did; the rest of the screen is as it would be without the line.
+TEST_F(SetupScreenTest, SaysWhatASaveALoadOrAResetDid) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<int32_t> keys;
+        const char* line;
+    };
+    const auto limitFileSize = [] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const Case cases[] = {
+        {"save", [] {}, {key::leftControl, key::f3}, "SAVE GAME 3 WRITTEN"},
+        {"save over a read-only save", [] { chmod("save3.dat", 0444); }, {key::leftControl, key::f3},
+         "SAVE GAME 3 NOT WRITTEN - NO PERMISSION"},
+        {"save over a folder", [] { mkdir("save2.dat", 0700); }, {key::leftControl, key::f2},
+         "SAVE GAME 2 NOT WRITTEN - NOT A SAVE GAME"},
+        {"save past the file-size limit", limitFileSize, {key::leftControl, key::f3},
+         "SAVE GAME 3 NOT WRITTEN - DISK FULL"},
+        {"load", [] {}, {key::leftShift, key::f3}, "SAVE GAME 3 LOADED"},
+        {"load of a missing save", [] {}, {key::leftShift, testkey::f8}, "SAVE GAME 8 NOT LOADED - NOT FOUND"},
+        {"load of 200 bytes", [] { writeFileBytes("save4.dat", std::vector<uint8_t>(200, 1)); },
+         {key::leftShift, key::f4}, "SAVE GAME 4 NOT LOADED - NOT A SAVE GAME"},
+        {"load of a FIFO", [] { mkfifo("save9.dat", 0600); }, {key::leftShift, key::f9},
+         "SAVE GAME 9 NOT LOADED - NOT A SAVE GAME"},
+        {"score reset", [] {}, {key::leftAlt, key::rightAlt}, "ALL SCORES RESET"},
+    };
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
+        createRoster();
+        ASSERT_EQ(saveGame(3), SaveOutcome::done);
+        showSetup();
+        const std::vector<uint8_t> before = headless::lastFrame();
+        c.prepare();
+        alarm(10);
+        for (int32_t code : c.keys) headless::keyDown(code);
+        g_keyboard->poll();
+        headless::releaseAllKeys();
+        g_keyboard->poll();
+        alarm(0);
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+
+        EXPECT_EQ(handler(), &setupKeys);
+        EXPECT_TRUE(shows(260, 300, c.line, 50));
+        const std::vector<uint8_t>& after = headless::lastFrame();
+        const size_t bandStart = static_cast<size_t>(300) * headless::frameWidth();
+        const size_t bandEnd = static_cast<size_t>(320) * headless::frameWidth();
+        EXPECT_TRUE(std::equal(before.begin(), before.begin() + bandStart, after.begin()));
+        EXPECT_TRUE(std::equal(before.begin() + bandEnd, before.end(), after.begin() + bandEnd));
+
+        // Until the screen is drawn again: a speed change keeps the line, the
+        // way back from the main menu shows the screen without it.
+        press({testkey::digit3});
+        EXPECT_TRUE(shows(260, 300, c.line, 50));
+        pressEach({key::escape, key::returnKey});
+        EXPECT_TRUE(shows(260, 300, "", 50));
+        g_speed = 2;
+    }
 }
 
 TEST_F(SetupScreenTest, EscapeAndReturnLeaveForTheMainMenu) {
