@@ -58,6 +58,36 @@ constexpr TypedRow kTypedRows[] = {
     {0x2C, "ZXCVBNM"},
 };
 
+// What the inputs of one pad are called after "PADn "; inputs without a name
+// are never reported.
+constexpr const char* kPadInputNames[platform::kPadInputs] = {
+    "A", "B", "X", "Y", "BACK", "GUIDE", "START", "LSTICK", "RSTICK", "LB", "RB",
+    "UP", "DOWN", "LEFT", "RIGHT", "MISC", "P1", "P2", "P3", "P4", "TOUCH",
+    "LSLEFT", "LSRIGHT", "LSUP", "LSDOWN", "RSLEFT", "RSRIGHT", "RSUP", "RSDOWN", "LT", "RT", nullptr,
+};
+
+// Writes "PAD<pad> <input>" into a 16-byte field, in a constant expression.
+constexpr void composePadName(char (&out)[16], int pad, const char* input) {
+    const char prefix[] = {'P', 'A', 'D', static_cast<char>('0' + pad), ' '};
+    int n = 0;
+    for (char c : prefix) out[n++] = c;
+    for (int i = 0; input[i] != '\0' && n < 15; ++i) out[n++] = input[i];
+    out[n] = '\0';
+}
+
+constexpr void composeButtonName(char (&out)[16], int pad, int button) {
+    char digits[4] = {};
+    if (button >= 10) {
+        digits[0] = static_cast<char>('0' + button / 10);
+        digits[1] = static_cast<char>('0' + button % 10);
+    } else {
+        digits[0] = static_cast<char>('0' + button);
+    }
+    char input[6] = {'B'};
+    for (int i = 0; digits[i] != '\0'; ++i) input[i + 1] = digits[i];
+    composePadName(out, pad, input);
+}
+
 }  // namespace
 
 constexpr KeyNameTable::KeyNameTable() {
@@ -68,6 +98,16 @@ constexpr KeyNameTable::KeyNameTable() {
     for (const NamedKey& key : kNamedKeys) names[key.code] = key.name;
     for (const TypedRow& row : kTypedRows) {
         for (int i = 0; row.chars[i] != '\0'; ++i) typedChars[row.firstCode + i] = row.chars[i];
+    }
+    for (int pad = 0; pad < platform::kPadCount; ++pad) {
+        for (int input = 0; input < platform::kPadInputs; ++input) {
+            char (&name)[16] = padNames[pad * platform::kPadInputs + input];
+            if (input >= platform::padInput::button1) {
+                composeButtonName(name, pad + 1, input - platform::padInput::button1 + 1);
+            } else if (kPadInputNames[input] != nullptr) {
+                composePadName(name, pad + 1, kPadInputNames[input]);
+            }
+        }
     }
 }
 

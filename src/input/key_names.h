@@ -3,18 +3,26 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 class KeyNameTable {
 public:
     const char* names[256] = {};
     char typedChars[256] = {};
+    // "PAD1 A", "PAD2 B3", ...: one name for every pad input code.
+    char padNames[platform::kPadCodeCount][16] = {};
 
     // Constant-evaluated (g_keyNames is constinit), so the table is filled
     // before any static initialiser of the game can look a key up.
     constexpr KeyNameTable();
 
-    // "UNKNOWN" for codes outside 0..255, as for unnamed ones.
-    const char* nameOf(int32_t scanCode) const {
-        return scanCode >= 0 && scanCode < 256 ? names[scanCode] : "UNKNOWN";
+    // "UNKNOWN" for codes that are neither a key nor a pad input, as for
+    // unnamed keys. A pad that is not connected still has its names.
+    const char* nameOf(int32_t code) const {
+        if (code >= 0 && code < 256) return names[code];
+        const int32_t pad = code - platform::kPadCodeBase;
+        if (pad >= 0 && pad < platform::kPadCodeCount && padNames[pad][0] != '\0') return padNames[pad];
+        return "UNKNOWN";
     }
 };
 

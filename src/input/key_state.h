@@ -3,18 +3,35 @@
 
 #include <cstdint>
 
-// Indexed by DirectInput scan code; bit 7 set means set.
+#include "platform/platform.h"
+
+// The keyboard's 256 DirectInput scan codes, then every gamepad input
+// (platform::kPadCodeBase on).
+constexpr int32_t kKeyboardCodeCount = 256;
+constexpr int32_t kKeyCodeCount = platform::kPadCodeBase + platform::kPadCodeCount;
+static_assert(platform::kPadCodeBase == kKeyboardCodeCount);
+
+// Indexed by key code; bit 7 set means set.
 struct KeyState {
-    uint8_t pressed[256];  // went down since the previous poll
-    uint8_t held[256];     // down now
+    uint8_t pressed[kKeyCodeCount];  // went down since the previous poll
+    uint8_t held[kKeyCodeCount];     // down now
 };
 
 using KeyHandler = void (*)(const KeyState& keys);
 
-// A key value from a seat record may lie outside 0..255 (a foreign save
-// file); such a key is never pressed and never indexes the block.
-inline bool isPressed(const KeyState& keys, int32_t scanCode) {
-    return scanCode >= 0 && scanCode < 256 && (keys.pressed[scanCode] & 0x80) != 0;
+// A key value from a seat record may lie outside every key code (a foreign
+// save file); such a key is never pressed and never indexes the block.
+inline bool isPressed(const KeyState& keys, int32_t code) {
+    return code >= 0 && code < kKeyCodeCount && (keys.pressed[code] & 0x80) != 0;
+}
+
+// START on any pad: the menus take it as SPACE, so a round can be started
+// from the sofa.
+inline bool padStartPressed(const KeyState& keys) {
+    for (int32_t pad = 0; pad < platform::kPadCount; ++pad) {
+        if (isPressed(keys, platform::kPadCodeBase + pad * platform::kPadInputs + platform::padInput::start)) return true;
+    }
+    return false;
 }
 
 inline bool isHeld(const KeyState& keys, int32_t scanCode) {

@@ -63,9 +63,10 @@ void Keyboard::reacquire() { lastResult = platform::keyboardAcquire(); }
 
 void Keyboard::poll() {
     readState();
+    platform::padRead(keys.pressed + platform::kPadCodeBase);
     // Whatever the read's result: a key counts once, in the poll that first
     // sees it down after a poll that saw it up.
-    for (int code = 0; code < 256; ++code) {
+    for (int code = 0; code < kKeyCodeCount; ++code) {
         const uint8_t raw = keys.pressed[code];
         keys.pressed[code] = static_cast<uint8_t>(raw & ~keys.held[code]);
         keys.held[code] = raw;

@@ -83,6 +83,55 @@ int32_t keyboardAcquire();
 // Main thread, at shutdown.
 void keyboardRelease();
 
+// ------------------------------------------------------------- gamepads ----
+
+// Every input of a gamepad is a key code above the keyboard's 256:
+// kPadCodeBase + kPadInputs x (pad number - 1) + input. Pads are numbered
+// 1 to kPadCount in the order they are first seen and keep their number when
+// unplugged and plugged in again.
+constexpr int32_t kPadCount = 8;
+constexpr int32_t kPadInputs = 64;
+constexpr int32_t kPadCodeBase = 0x100;
+constexpr int32_t kPadCodeCount = kPadCount * kPadInputs;
+
+// The inputs of one pad. Buttons of a pad with a known layout come first, in
+// that layout's order; a stick counts as pressed in a direction past half its
+// travel; a plain joystick without a known layout gives its hat as the four
+// directions, its first two axes as the left stick, the next two as the right
+// stick and its buttons as button1 on.
+namespace padInput {
+constexpr int32_t a = 0;
+constexpr int32_t b = 1;
+constexpr int32_t x = 2;
+constexpr int32_t y = 3;
+constexpr int32_t back = 4;
+constexpr int32_t guide = 5;
+constexpr int32_t start = 6;
+constexpr int32_t leftStickButton = 7;
+constexpr int32_t rightStickButton = 8;
+constexpr int32_t leftShoulder = 9;
+constexpr int32_t rightShoulder = 10;
+constexpr int32_t up = 11;
+constexpr int32_t down = 12;
+constexpr int32_t left = 13;
+constexpr int32_t right = 14;
+constexpr int32_t misc = 15;
+constexpr int32_t paddle1 = 16;  // to paddle4 = 19
+constexpr int32_t touchpad = 20;
+constexpr int32_t leftStickLeft = 21;  // then right, up, down
+constexpr int32_t rightStickLeft = 25;  // then right, up, down
+constexpr int32_t leftTrigger = 29;
+constexpr int32_t rightTrigger = 30;
+constexpr int32_t button1 = 32;  // plain joystick buttons 1 to 32
+constexpr int32_t namedButtonCount = 21;
+}  // namespace padInput
+
+// Frame thread. Copies a consistent snapshot of every pad input,
+// kPadCodeCount bytes indexed by code - kPadCodeBase, bit 7 set while down.
+// A pad that is not connected reads as all up. A press that began and ended
+// since the previous read reads as down once.
+void padRead(uint8_t state[kPadCodeCount]);
+
 // -------------------------------------------------------------- display ----
 
 struct Font;  // see text, below

@@ -53,7 +53,7 @@ void menuKeys(const KeyState& keys) {
         requestClose();
         return;
     }
-    if (isPressed(keys, key::space)) {
+    if (isPressed(keys, key::space) || padStartPressed(keys)) {
         // Anything else would count a game never played (S) or run the round
         // unseen behind another screen (RETURN).
         startRound();

@@ -68,5 +68,5 @@ void drawStatistics() {
 }
 
 void statisticsKeys(const KeyState& keys) {
-    if (isPressed(keys, key::space)) showMainMenu();
+    if (isPressed(keys, key::space) || padStartPressed(keys)) showMainMenu();
 }

@@ -37,10 +37,26 @@ TEST(KeyNames, NamesOfSelectedCodes) {
 }
 
 TEST(KeyNames, OutOfRangeKeyValuesShowUnknown) {
-    for (int32_t code : {-1, 256, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u)}) {
+    // 0x11F is the unused slot between a pad's triggers and its plain buttons.
+    for (int32_t code : {-1, 0x11F, 0x300, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u)}) {
         EXPECT_STREQ(g_keyNames.nameOf(code), "UNKNOWN") << code;
     }
     EXPECT_STREQ(g_keyNames.nameOf(0xCB), "LEFT");
+}
+
+TEST(KeyNames, PadInputsAreNamedByPadNumberAndInput) {
+    const struct {
+        int32_t code;
+        const char* name;
+    } cases[] = {
+        {0x100, "PAD1 A"},       {0x101, "PAD1 B"},        {0x106, "PAD1 START"},  {0x10D, "PAD1 LEFT"},
+        {0x10E, "PAD1 RIGHT"},   {0x116, "PAD1 LSRIGHT"},  {0x11E, "PAD1 RT"},     {0x120, "PAD1 B1"},
+        {0x140, "PAD2 A"},       {0x162, "PAD2 B3"},       {0x17F, "PAD2 B32"},    {0x2FF, "PAD8 B32"},
+        {0x2C0, "PAD8 A"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(g_keyNames.nameOf(c.code), c.name) << "code 0x" << std::hex << c.code;
+    // Every name fits the setup screen's 13-character key column.
+    for (int32_t code = 0x100; code < 0x300; ++code) EXPECT_LE(std::strlen(g_keyNames.nameOf(code)), 13u) << code;
 }
 
 TEST(KeyNames, ExactlyTheNamedAndTypedCodes) {

@@ -125,6 +125,43 @@ TEST_F(KeyboardTest, KeysDownBeforeTheSamePollArriveTogether) {
     EXPECT_EQ(pressedCount, 2);
 }
 
+TEST_F(KeyboardTest, PadInputsArePressedOncePerPressAndHeldWhileDown) {
+    constexpr int kPad2A = platform::kPadCodeBase + platform::kPadInputs + platform::padInput::a;
+    keyboard.install(recordFirst);
+    headless::padDown(kPad2A);
+    headless::keyDown(kA);
+    keyboard.poll();  // the pad and the keyboard come from one poll
+    keyboard.poll();
+    headless::padUp(kPad2A);
+    keyboard.poll();
+    headless::padDown(kPad2A);
+    keyboard.poll();
+    ASSERT_EQ(g_seenByFirst.size(), 4u);
+    const bool pressed[] = {true, false, false, true};
+    const bool held[] = {true, true, false, true};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(isPressed(g_seenByFirst[i], kPad2A), pressed[i]) << "poll " << i;
+        EXPECT_EQ(g_seenByFirst[i].held[kPad2A], held[i] ? 0x80 : 0) << "poll " << i;
+    }
+    EXPECT_TRUE(isPressed(g_seenByFirst[0], kA));
+    EXPECT_EQ(headless::padReads(), 4u);
+}
+
+TEST_F(KeyboardTest, AnUnpluggedPadReadsAsUpAndIsPressedAgainWhenBack) {
+    constexpr int kPad1Left = platform::kPadCodeBase + platform::padInput::left;
+    keyboard.install(recordFirst);
+    headless::padDown(kPad1Left);
+    keyboard.poll();
+    headless::padPlugged(1, false);
+    keyboard.poll();
+    headless::padPlugged(1, true);
+    keyboard.poll();
+    ASSERT_EQ(g_seenByFirst.size(), 3u);
+    EXPECT_TRUE(isPressed(g_seenByFirst[0], kPad1Left));
+    EXPECT_EQ(g_seenByFirst[1].held[kPad1Left], 0);
+    EXPECT_TRUE(isPressed(g_seenByFirst[2], kPad1Left));
+}
+
 TEST_F(KeyboardTest, PollsWithoutHandlerStillTrackHeldKeys) {
     headless::keyDown(kA);
     keyboard.poll();

@@ -397,7 +397,7 @@ TEST_F(SetupScreenTest, ForeignSaveIsShownAndPlayedSafely) {
     };
     for (int s = 0; s < 2; ++s) {
         for (int i = 0; i < 20; ++i) file[s * kRecordImageSize + 8 + i] = static_cast<uint8_t>('A' + i);
-        putInt(s, 36, 300);
+        putInt(s, 36, 70000);  // beyond every key and pad input
         putInt(s, 40, -5);
         putInt(s, 112, INT32_MAX);  // noise
         putInt(s, 116, INT32_MAX);  // hasteChance
@@ -408,7 +408,7 @@ TEST_F(SetupScreenTest, ForeignSaveIsShownAndPlayedSafely) {
 
     showSetup();
     press({key::leftShift, key::f2});
-    EXPECT_EQ(seat(0).leftKey, 300);
+    EXPECT_EQ(seat(0).leftKey, 70000);
     EXPECT_EQ(seat(1).rightKey, -5);
     EXPECT_EQ(seat(1).noise, INT32_MAX);
     EXPECT_TRUE(shows(kRowX, rowY(0), " 1  ABCDEFGHIJK        YES       UNKNOWN       UNKNOWN        0        0", 80));

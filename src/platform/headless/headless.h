@@ -51,6 +51,13 @@ uint64_t keyboardAcquires();  // keyboardAcquire calls so far
 // state; the keyboard is then not acquired until keyboardAcquire. Keys set
 // down with keyDown stay down.
 void loseInput();
+// --- gamepads, by key code (platform::kPadCodeBase and above); codes
+// outside the pads are ignored. An unplugged pad reads as all up until it is
+// plugged in again; what was set down on it stays.
+void padDown(int code);
+void padUp(int code);
+void padPlugged(int padNumber, bool plugged);  // pads numbered 1 to 8; all start plugged
+uint64_t padReads();
 // Makes one keyboard or display set-up step fail with code, from now on;
 // code kOk makes it succeed again. A failing acquire step also makes
 // keyboardAcquire fail.

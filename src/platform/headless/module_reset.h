@@ -11,6 +11,7 @@ void advanceMilliseconds(uint64_t milliseconds);
 // Each file of the headless platform resets its own state; reset() runs them all.
 void resetClock();
 void resetKeyboard();
+void resetPads();
 void resetDisplay();
 void resetWindow();
 void resetEvents();

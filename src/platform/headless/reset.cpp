@@ -6,6 +6,7 @@ namespace headless {
 void reset() {
     detail::resetClock();
     detail::resetKeyboard();
+    detail::resetPads();
     detail::resetDisplay();
     detail::resetWindow();
     detail::resetEvents();

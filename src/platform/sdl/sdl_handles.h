@@ -21,11 +21,19 @@ struct TextureDeleter {
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
+struct GameControllerDeleter {
+    void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+};
+struct JoystickDeleter {
+    void operator()(SDL_Joystick* joystick) const { SDL_JoystickClose(joystick); }
+};
 
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererHandle = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using TextureHandle = std::unique_ptr<SDL_Texture, TextureDeleter>;
 using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using GameControllerHandle = std::unique_ptr<SDL_GameController, GameControllerDeleter>;
+using JoystickHandle = std::unique_ptr<SDL_Joystick, JoystickDeleter>;
 
 // An opened audio device; 0 means none.
 class AudioDevice {

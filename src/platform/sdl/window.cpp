@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/sdl/gamepad_events.h"
 #include "platform/sdl/keyboard_events.h"
 #include "platform/sdl/screen.h"
 #include "platform/sdl/sdl_handles.h"
@@ -102,6 +103,7 @@ platform::WindowEvent handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         sdl::keyboardFocusLost();
+        sdl::padsFocusLost();
         return platform::WindowEvent::focusLost;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         return platform::WindowEvent::focusGained;
@@ -134,6 +136,7 @@ platform::WindowEvent handleEvent(const SDL_Event& event) {
         sdl::screenRecreate(true);
         return platform::WindowEvent::none;
     default:
+        if (sdl::padEvent(event)) return platform::WindowEvent::none;
         break;
     }
     if (event.type == s_frameEvent.load()) {
@@ -198,6 +201,7 @@ bool windowCreate(const WindowOptions& options) {
     state.windowId = SDL_GetWindowID(state.window.get());
     // Keys are read as positions only; no input method may swallow them.
     SDL_StopTextInput();
+    sdl::padsOpen();
     s_frameWakePending.store(false);
     s_exists.store(true, std::memory_order_release);
     return true;
@@ -234,6 +238,7 @@ void windowDestroy() {
     // The renderer must go before the window it draws into.
     displayRelease();
     keyboardRelease();
+    sdl::padsClose();
     state.window.reset();
     state.windowId = 0;
     state.video.reset();
