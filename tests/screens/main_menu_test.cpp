@@ -94,3 +94,23 @@ TEST_F(MainMenuTest, EscFinishesAndPresentsTheFrameThenTheThreadReturns) {
     EXPECT_EQ(headless::keyboardReads(), 4u);
     EXPECT_EQ(platform::windowNextEvent(), platform::WindowEvent::closeRequested);
 }
+
+TEST_F(MainMenuTest, StartOnAnyPadActsAsSpaceOnTheMenuAndTheStatistics) {
+    constexpr int kPad3Start = platform::kPadCodeBase + 2 * platform::kPadInputs + platform::padInput::start;
+    constexpr int kPad3A = platform::kPadCodeBase + 2 * platform::kPadInputs + platform::padInput::a;
+    headless::padDown(kPad3A);
+    frame();
+    EXPECT_EQ(handler(), menuKeys) << "only START starts a round";
+    headless::padDown(kPad3Start);
+    frame();
+    EXPECT_EQ(handler(), playKeys);
+    EXPECT_EQ(g_players[0]->games, 1);
+    headless::padUp(kPad3Start);
+
+    g_keyboard->install(statisticsKeys);
+    frame();
+    EXPECT_EQ(handler(), statisticsKeys);
+    headless::padDown(kPad3Start);
+    frame();
+    EXPECT_EQ(handler(), menuKeys);
+}
