@@ -15,7 +15,7 @@
 int32_t g_editSeat = 0;
 int32_t g_savedKey = 0;
 char g_savedName[20] = {};
-int32_t g_keyReservations[256] = {};
+int32_t g_keyReservations[kKeyCodeCount] = {};
 
 namespace {
 
@@ -100,10 +100,11 @@ void drawWholeDialog(const Player& player) {
     g_display->drawTextLeft("RETURN OK  -  ESCAPE CANCEL", 50);
 }
 
-// The first pressed scan code, lowest first, that accept() lets through; -1 if none.
+// The first pressed key code that accept() lets through, lowest first: the
+// keyboard before any pad; -1 if none.
 template <typename Accept>
 int32_t firstPressed(const KeyState& keys, Accept accept) {
-    for (int32_t code = 0; code < 256; ++code)
+    for (int32_t code = 0; code < kKeyCodeCount; ++code)
         if ((keys.pressed[code] & 0x80) != 0 && accept(code)) return code;
     return -1;
 }

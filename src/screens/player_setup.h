@@ -7,7 +7,7 @@
 extern int32_t g_editSeat;
 extern int32_t g_savedKey;
 extern char g_savedName[20];
-extern int32_t g_keyReservations[256];
+extern int32_t g_keyReservations[kKeyCodeCount];
 
 void drawPlayerSetup(int seat, int mode);
 void playerSetupKeys(const KeyState& keys);
