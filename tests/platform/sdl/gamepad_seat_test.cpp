@@ -4,6 +4,7 @@
 #include "game/player.h"
 #include "game/roster.h"
 #include "game/round.h"
+#include "screens/round_screen.h"
 #include "game/save_game.h"
 #include "input/keyboard.h"
 #include "screens/player_setup.h"
