@@ -3,7 +3,7 @@
 // bends the picture by the slope of the water.
 #include "effects/ripples.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "video/picture.h"
@@ -14,7 +14,15 @@ namespace {
 
 constexpr int32_t W = Ripples::kWidth;
 constexpr int32_t H = Ripples::kHeight;
-constexpr int64_t kSampleLimit = 76799;
+constexpr uint32_t kSampleLimit = 76799;
+
+// The two per-cell loops of every title frame, also built for wider vector
+// units; the loader picks the best the CPU has.
+#if defined(__x86_64__) && defined(__ELF__)
+#define RIPPLES_HOT_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define RIPPLES_HOT_LOOP
+#endif
 
 bool hasRippleShape(const Picture& picture) {
     return picture.pixels != nullptr && picture.width == W && picture.height == H && picture.pitch == W;
@@ -54,32 +62,67 @@ void Ripples::drop(int32_t x, int32_t y, int32_t radius, int32_t height) {
             if (dx * dx + dy * dy < r * r) field[(cy + dy) * W + cx + dx] = height;
 }
 
-void Ripples::step() {
+RIPPLES_HOT_LOOP void Ripples::step() {
     current = 1 - current;
     int32_t* next = heights[current];
     const int32_t* old = heights[1 - current];
+    const int32_t shift = damping;
+    // Unsigned sums wrap where the plain int sums would overflow; otherwise
+    // they are the same numbers.
+    uint32_t columnSums[W];
     for (int32_t y = 1; y < H - 1; ++y) {
+        const int32_t* __restrict above = old + (y - 1) * W;
+        const int32_t* __restrict row = old + y * W;
+        const int32_t* __restrict below = old + (y + 1) * W;
+        int32_t* __restrict out = next + y * W;
+        uint32_t* __restrict sums = columnSums;
+        for (int32_t x = 0; x < W; ++x) sums[x] = uint32_t(above[x]) + uint32_t(row[x]) + uint32_t(below[x]);
+        // The eight neighbours: three columns of three, less the cell itself.
         for (int32_t x = 1; x < W - 1; ++x) {
-            const int32_t k = y * W + x;
-            const int32_t s = old[k - W - 1] + old[k - W] + old[k - W + 1] + old[k - 1] + old[k + 1] +
-                              old[k + W - 1] + old[k + W] + old[k + W + 1];
-            int32_t v = (s >> 2) - next[k];
-            v -= v >> damping;
-            next[k] = v;
+            const int32_t s = int32_t(sums[x - 1] + sums[x] + sums[x + 1] - uint32_t(row[x]));
+            int32_t v = int32_t(uint32_t(s >> 2) - uint32_t(out[x]));
+            v = int32_t(uint32_t(v) - uint32_t(v >> shift));
+            out[x] = v;
         }
     }
 }
 
-void Ripples::render() {
+namespace {
+
+uint32_t distance(int32_t a, int32_t b) { return a > b ? uint32_t(a) - uint32_t(b) : uint32_t(b) - uint32_t(a); }
+
+}  // namespace
+
+RIPPLES_HOT_LOOP void Ripples::render() {
     if (target == nullptr || source == nullptr) return;
-    const int32_t* h = heights[current];
+    // Locals: a byte store could otherwise alias the members, and the
+    // compiler would reload them for every pixel.
+    const int32_t* const h = heights[current];
+    const uint8_t* const from = source;
+    uint8_t* const to = target;
+    // A displacement of a whole picture or more samples past its end either
+    // way; held there, the sums stay small and the result is the same.
+    constexpr uint32_t kMostRows = H, kMostColumns = W * H;
+    uint32_t samples[W];
     for (int32_t y = 1; y < H - 1; ++y) {
+        const int32_t* __restrict row = h + y * W;
+        const int32_t* __restrict below = row + W;
+        uint32_t* __restrict at = samples;
+        const uint32_t first = uint32_t(y * W);
         for (int32_t x = 1; x < W - 1; ++x) {
-            const int32_t k = y * W + x;
-            const int64_t dy = std::llabs(int64_t(h[k]) - h[k + W]) >> 3;
-            const int64_t dx = std::llabs(int64_t(h[k]) - h[k + 1]) >> 3;
-            const int64_t i = k + dy * W + dx;
-            target[k] = i < kSampleLimit ? source[i] : 0;
+            const uint32_t dy = std::min(distance(row[x], below[x]) >> 3, kMostRows);
+            const uint32_t dx = std::min(distance(row[x], row[x + 1]) >> 3, kMostColumns);
+            at[x] = first + uint32_t(x) + dy * W + dx;
         }
+        // Branch-free: on rough water the test is a coin toss for the CPU.
+        // Gathered into a local row first, so that no load of the picture
+        // waits behind a store into the other one.
+        uint8_t gathered[W];
+        for (int32_t x = 1; x < W - 1; ++x) {
+            const uint32_t i = samples[x];
+            const uint32_t inside = 0u - uint32_t(i < kSampleLimit);
+            gathered[x] = uint8_t(from[std::min(i, kSampleLimit - 1)] & inside);
+        }
+        std::memcpy(to + y * W + 1, gathered + 1, W - 2);
     }
 }

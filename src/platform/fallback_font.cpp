@@ -117,6 +117,7 @@ Font* fontFallback(int32_t cellHeight) {
             }
         }
     }
+    font->measureInk();
     return font;
 }
 

@@ -131,6 +131,7 @@ Font* fontOpen(const char* faceName, int32_t cellHeight, bool bold) {
         if (!loadGlyph(face.get(), static_cast<unsigned long>(code), embolden)) continue;
         copyGlyph(face->glyph, baseline, *font, font->mask(static_cast<unsigned char>(code)));
     }
+    font->measureInk();
     return font.release();
 }
 

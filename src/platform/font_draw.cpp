@@ -34,17 +34,29 @@ void fontDrawText(const Font* font, uint8_t* pixels, int32_t pitch, int32_t widt
         const int64_t left = std::max<int64_t>(cellLeft, 0);
         const int64_t right = std::min<int64_t>(cellLeft + cellWidth, width);
         if (left >= right) continue;
-        const uint8_t* mask = font->mask(static_cast<unsigned char>(text[cell]));
-        for (int64_t row = top; row < bottom; ++row) {
-            uint8_t* line = pixels + row * pitch;
-            const uint8_t* maskRow = mask != nullptr ? mask + (row - y) * cellWidth : nullptr;
-            for (int64_t column = left; column < right; ++column) {
-                if (maskRow != nullptr && maskRow[column - cellLeft]) {
-                    line[column] = foreground;
-                } else if (background >= 0) {
-                    line[column] = static_cast<uint8_t>(background);
-                }
+        const unsigned char c = static_cast<unsigned char>(text[cell]);
+        const uint8_t* mask = font->mask(c);
+        const int64_t columns = right - left;
+        if (background >= 0) {
+            // Opaque: every pixel of the cell is written.
+            for (int64_t row = top; row < bottom; ++row) {
+                uint8_t* line = pixels + row * pitch + left;
+                const uint8_t* maskRow = mask != nullptr ? mask + (row - y) * cellWidth + (left - cellLeft) : nullptr;
+                for (int64_t i = 0; i < columns; ++i)
+                    line[i] = maskRow != nullptr && maskRow[i] ? foreground : static_cast<uint8_t>(background);
             }
+            continue;
+        }
+        // Transparent: only the rows with ink change anything.
+        int32_t inkTop = 0, inkBottom = 0;
+        font->inkRows(c, inkTop, inkBottom);
+        if (mask == nullptr) continue;
+        const int64_t first = std::max<int64_t>(top, int64_t(y) + inkTop);
+        const int64_t last = std::min<int64_t>(bottom, int64_t(y) + inkBottom);
+        for (int64_t row = first; row < last; ++row) {
+            uint8_t* line = pixels + row * pitch + left;
+            const uint8_t* maskRow = mask + (row - y) * cellWidth + (left - cellLeft);
+            for (int64_t i = 0; i < columns; ++i) line[i] = maskRow[i] ? foreground : line[i];
         }
     }
 }

@@ -5,6 +5,11 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#define PICTURE_SHUFFLE_ROWS 1
+#endif
+
 #include "platform/platform.h"
 #include "video/palette.h"
 
@@ -54,6 +59,101 @@ bool Picture::resize(int32_t newWidth, int32_t newHeight) {
     return true;
 }
 
+namespace {
+
+struct ColumnRun {
+    int32_t column;  // of the picture
+    int32_t length;  // output pixels that show it
+};
+constexpr int32_t kMostRuns = 2048;
+
+void fillRuns(const uint8_t* row, const ColumnRun* runs, int32_t count, uint8_t* out, uint8_t* end) {
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t value = row[runs[i].column];
+        const int32_t length = runs[i].length;
+        if (length <= 8 && end - out >= 8) {
+            // Writes past the run are overwritten by the runs that follow.
+            const uint64_t eight = value * 0x0101010101010101ull;
+            std::memcpy(out, &eight, 8);
+        } else {
+            std::memset(out, value, size_t(length));
+        }
+        out += length;
+    }
+}
+
+// Sixteen output bytes at a time: each block is one load of the picture
+// row and a byte shuffle, where the CPU has one.
+struct ShuffleBlocks {
+    static constexpr int32_t kMost = 512;
+    int32_t count = 0;
+    int32_t start[kMost];      // picture column of the block's first byte
+    uint8_t order[kMost][16];  // each output byte's offset from it
+};
+
+#ifdef PICTURE_SHUFFLE_ROWS
+bool canShuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+__attribute__((target("ssse3"))) void shuffleRow(const uint8_t* row, const ShuffleBlocks& blocks, uint8_t* out) {
+    for (int32_t b = 0; b < blocks.count; ++b) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + blocks.start[b]));
+        const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks.order[b]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b), _mm_shuffle_epi8(in, order));
+    }
+}
+#else
+bool canShuffle() { return false; }
+void shuffleRow(const uint8_t*, const ShuffleBlocks&, uint8_t*) {}
+#endif
+
+// Blocks for the output columns of runs, as long as each block's sixteen
+// bytes come from sixteen picture bytes that lie inside the row.
+void planBlocks(const ColumnRun* runs, int32_t runCount, int32_t pictureWidth, ShuffleBlocks& blocks) {
+    blocks.count = 0;
+    int32_t columns[16];
+    int32_t filled = 0;
+    for (int32_t i = 0; i < runCount; ++i) {
+        for (int32_t j = 0; j < runs[i].length; ++j) {
+            columns[filled++] = runs[i].column;
+            if (filled < 16) continue;
+            filled = 0;
+            const int32_t start = columns[0];
+            if (blocks.count == ShuffleBlocks::kMost || columns[15] - start > 15 || start + 16 > pictureWidth) return;
+            blocks.start[blocks.count] = start;
+            for (int32_t k = 0; k < 16; ++k) blocks.order[blocks.count][k] = uint8_t(columns[k] - start);
+            ++blocks.count;
+        }
+    }
+}
+
+// Where the runs stand at output column `from`: the run it falls in and how
+// much of that run lies before it.
+struct RunPosition {
+    int32_t run = 0;
+    int32_t cut = 0;
+};
+RunPosition runAt(const ColumnRun* runs, int32_t count, int32_t from) {
+    RunPosition at;
+    int32_t position = 0;
+    while (at.run < count && position + runs[at.run].length <= from) position += runs[at.run++].length;
+    at.cut = from - position;
+    return at;
+}
+
+// The output bytes from `at` on, by runs.
+void fillRunsFrom(const uint8_t* row, const ColumnRun* runs, int32_t count, RunPosition at, uint8_t* out,
+                  uint8_t* end) {
+    if (at.run >= count) return;
+    const ColumnRun& cut = runs[at.run];
+    std::memset(out, row[cut.column], size_t(cut.length - at.cut));
+    fillRuns(row, runs + at.run + 1, count - at.run - 1, out + cut.length - at.cut, end);
+}
+
+}  // namespace
+
 void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer, int32_t pitch,
                     int32_t bufferWidth, int32_t bufferHeight, const Rect& dest) {
     if (picture.pixels == nullptr || buffer == nullptr) return;
@@ -81,6 +181,34 @@ void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer,
     const int64_t stepQ = step / den, stepR = step % den;
     const int64_t num0 = (2 * (x0 - dest.left) + 1) * srcW;
     const int64_t q0 = source.left + num0 / den, r0 = num0 % den;
+
+    // Enlarged, a row is runs of one picture pixel each: found once here,
+    // then filled eight bytes at a time.
+    ColumnRun runs[kMostRuns];
+    int32_t runCount = 0;
+    if (dstW >= srcW) {
+        int64_t q = q0, r = r0;
+        for (int64_t x = x0; x < x1 && runCount <= kMostRuns; ++x) {
+            if (runCount > 0 && runs[runCount - 1].column == q) {
+                ++runs[runCount - 1].length;
+            } else if (runCount < kMostRuns) {
+                runs[runCount++] = ColumnRun{int32_t(q), 1};
+            } else {
+                runCount = kMostRuns + 1;  // too many: the plain way below
+            }
+            q += stepQ;
+            r += stepR;
+            if (r >= den) {
+                r -= den;
+                ++q;
+            }
+        }
+    }
+    const bool byRuns = dstW >= srcW && runCount <= kMostRuns;
+    ShuffleBlocks blocks;
+    if (byRuns && canShuffle()) planBlocks(runs, runCount, picture.width, blocks);
+    const RunPosition afterBlocks = runAt(runs, runCount, 16 * blocks.count);
+
     const uint8_t* previousSource = nullptr;
     const uint8_t* previousOut = nullptr;
     for (int64_t y = y0; y < y1; ++y) {
@@ -89,6 +217,16 @@ void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer,
         // Enlarged, most screen rows repeat the one above: copy it whole.
         if (row == previousSource) {
             std::memcpy(out + x0, previousOut + x0, size_t(x1 - x0));
+            continue;
+        }
+        previousSource = row;
+        previousOut = out;
+        if (byRuns) {
+            shuffleRow(row, blocks, out + x0);
+            if (blocks.count == 0)
+                fillRuns(row, runs, runCount, out + x0, out + x1);
+            else
+                fillRunsFrom(row, runs, runCount, afterBlocks, out + x0 + 16 * blocks.count, out + x1);
             continue;
         }
         int64_t q = q0, r = r0;
@@ -101,7 +239,5 @@ void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer,
                 ++q;
             }
         }
-        previousSource = row;
-        previousOut = out;
     }
 }
