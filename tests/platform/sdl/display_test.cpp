@@ -114,8 +114,10 @@ TEST_P(SdlDisplayTest, PresentShowsTheFrameThroughThePalette) {
     expectScreenShowsBuffer();
 }
 
-TEST_P(SdlDisplayTest, DeviceResetIsReportedOnceAndRestored) {
-    if (GetParam() == sdl::PresentPath::windowSurface) GTEST_SKIP() << "a window surface has no render device";
+// Only a renderer has a render device to lose.
+class SdlRendererDisplayTest : public SdlDisplayTest {};
+
+TEST_P(SdlRendererDisplayTest, DeviceResetIsReportedOnceAndRestored) {
     ASSERT_EQ(presentFromFrameThread(), platform::kOk);
     platform::windowNextEvent();
     pushType(SDL_RENDER_DEVICE_RESET);
@@ -185,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, SdlDisplayTest,
                          [](const ::testing::TestParamInfo<sdl::PresentPath>& param) {
                              return param.param == sdl::PresentPath::renderer ? "Renderer" : "WindowSurface";
                          });
+
+INSTANTIATE_TEST_SUITE_P(Paths, SdlRendererDisplayTest, ::testing::Values(sdl::PresentPath::renderer));
 
 TEST(SdlDisplaySetUp, StepsNeedTheWindowAndEightBits) {
     useTestDrivers();
