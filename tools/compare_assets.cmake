@@ -1,12 +1,19 @@
-# Runs the asset generator again into OUTPUT and fails unless every file is
+# Runs a generator again into OUTPUT and fails unless every file it makes is
 # byte for byte the one in REFERENCE: the generated files must not depend on
-# the run.
+# the run. NAMES lists the files, separated by commas (the title picture,
+# palette and sound when not given); ARGS are further arguments of the
+# generator, also separated by commas.
+if(NOT NAMES)
+  set(NAMES quelm4ra.bmp palette.bmp delay.wav)
+endif()
+string(REPLACE "," ";" NAMES "${NAMES}")
+string(REPLACE "," ";" ARGS "${ARGS}")
 file(MAKE_DIRECTORY ${OUTPUT})
-execute_process(COMMAND ${GENERATOR} ${OUTPUT} RESULT_VARIABLE result)
+execute_process(COMMAND ${GENERATOR} ${OUTPUT} ${ARGS} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "generator failed: ${result}")
 endif()
-foreach(name quelm4ra.bmp palette.bmp delay.wav)
+foreach(name ${NAMES})
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${REFERENCE}/${name} ${OUTPUT}/${name}
                   RESULT_VARIABLE different)
   if(NOT different EQUAL 0)
