@@ -61,7 +61,7 @@ Rgba sample(Point p) {
     out.alpha = 1;
     out.colour = mix(Colour{0.05f, 0.02f, 0.13f}, Colour{0.13f, 0.04f, 0.22f}, p.y);
 
-    const Colour wall = seatColour(0), escaped = seatColour(1), racing = seatColour(2);
+    const Colour wall = glowColour(0), escaped = glowColour(1), racing = glowColour(2);
     const float escapedDistance = trailDistance(p, kEscaped);
     const float racingDistance = trailDistance(p, kRacing);
     // A soft glow under the trails, then the trails and wall themselves.
