@@ -1,4 +1,5 @@
-// The main thread's share of the running game: window events.
+// The main thread's share of the running game: window events, and where the
+// frame thread's round start meets them.
 #pragma once
 
 #include "platform/platform.h"
@@ -8,3 +9,10 @@
 void handleWindowEvent(platform::WindowEvent event);
 // Pumps window events until a close is requested, then shuts the game down.
 void runMessageLoop();
+
+// Frame thread: a round's start. From the first call to the second a focus
+// loss holds the new round still; the second enables play unless the focus
+// went away meanwhile and has not come back, in which case the focus return
+// lets the cycles go.
+void roundStartBegins();
+void roundStartEnds();

@@ -1,6 +1,7 @@
 #include "screens/round_screen.h"
 
 #include "app/play_control.h"
+#include "app/window_events.h"
 #include "game/player.h"
 #include "game/round.h"
 #include "game/wrap.h"
@@ -47,6 +48,7 @@ void drawNameLabels() {
 
 void startRound() {
     pausePlay();
+    roundStartBegins();
     if (g_screen != 0) {
         // Stops the title animation; the last menu frame stays on screen meanwhile.
         g_screen = 0;
@@ -69,7 +71,7 @@ void startRound() {
     waitAndPresent();
 
     g_keyboard->install(playKeys);
-    resumePlay();
+    roundStartEnds();
 }
 
 void playKeys(const KeyState& keys) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/game_fixture.h"
 
 namespace {
@@ -83,4 +85,51 @@ TEST_F(WindowEventsTest, ARepeatedFocusLossStillResumesOnReturn) {
     handleWindowEvent(platform::WindowEvent::focusLost);
     handleWindowEvent(platform::WindowEvent::focusGained);
     EXPECT_TRUE(playing());
+}
+
+// The get-ready second: the frame thread waits inside the round start while
+// the focus comes and goes.
+TEST_F(WindowEventsTest, AFocusLossInTheGetReadySecondHoldsTheRoundUntilTheFocusReturns) {
+    struct Case {
+        const char* what;
+        std::vector<platform::WindowEvent> duringWait;
+        bool playsAtOnce;
+    };
+    const Case cases[] = {
+        {"lost", {platform::WindowEvent::focusLost}, false},
+        {"lost twice", {platform::WindowEvent::focusLost, platform::WindowEvent::focusLost}, false},
+        {"lost and back", {platform::WindowEvent::focusLost, platform::WindowEvent::focusGained}, true},
+        {"nothing", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        createRoster();
+        backToMenu();
+        const std::vector<platform::WindowEvent> events = c.duringWait;
+        headless::onEventWait([events] {
+            for (platform::WindowEvent e : events) handleWindowEvent(e);
+        });
+        startRoundFromMenu();
+        headless::onEventWait(nullptr);
+        const Player& p = *g_players[0];
+        ASSERT_EQ(handler(), playKeys);
+        EXPECT_EQ(g_playEnabled.load() != 0, c.playsAtOnce);
+        frames(5);
+        EXPECT_EQ(p.x, c.playsAtOnce ? 162 : 150) << "cycles moved while nobody could steer";
+        EXPECT_EQ(p.alive, 1);
+
+        handleWindowEvent(platform::WindowEvent::focusGained);
+        EXPECT_TRUE(playing());
+        const int32_t x = p.x;
+        frame();
+        EXPECT_EQ(p.x, x + 2);
+        // From here the usual rule: a loss pauses, the return resumes.
+        handleWindowEvent(platform::WindowEvent::focusLost);
+        frames(3);
+        EXPECT_EQ(p.x, x + 2);
+        handleWindowEvent(platform::WindowEvent::focusGained);
+        EXPECT_TRUE(playing());
+        tap({key::escape});
+        frame();
+    }
 }
