@@ -51,6 +51,10 @@ public:
 
     void turnLeft();
     void turnRight();
+    // The colour the seat's trail, explosion and colour sample are drawn in:
+    // colour 0 (only a save file can bring it) is the free background, whose
+    // trail nobody would see or hit, so such a seat is drawn in 250.
+    uint8_t shownColor() const { return color != 0 ? color : 250; }
 
     // Computer player (computer_player.cpp).
     void think();

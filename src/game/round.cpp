@@ -31,7 +31,7 @@ void goOut(int seat, Player& player) {
         // simply has no explosion.
         delete g_explosions[seat];
         g_explosions[seat] = new (std::nothrow)
-            Explosion(g_display->backBuffer, g_display->pitch, player.x, player.y, player.color);
+            Explosion(g_display->backBuffer, g_display->pitch, player.x, player.y, player.shownColor());
     }
 }
 
@@ -44,7 +44,7 @@ void moveSeat(int seat) {
     if (player.alive == 0) return;
     if (player.human == 0) player.think();
     int32_t head[2] = {player.x, player.y};
-    const int32_t hit = g_display->drawTrail(head, player.direction, player.color, g_speed);
+    const int32_t hit = g_display->drawTrail(head, player.direction, player.shownColor(), g_speed);
     player.x = head[0];
     player.y = head[1];
     if (hit != 0) goOut(seat, player);

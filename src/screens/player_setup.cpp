@@ -276,8 +276,12 @@ void nameEditKeys(const KeyState& keys) {
 }
 
 void drawColorFrame() {
-    // The arena outline in the seat's colour: the dialog's colour sample.
-    drawArenaOutline(editedSeat().color);
+    // The arena outline in the seat's colour: the dialog's colour sample. A
+    // line redrawn in place clears its whole field, across the frame's right
+    // side, and a trail stops at the first pixel it meets: the old outline
+    // goes first so the new one is painted whole.
+    eraseArenaOutline();
+    drawArenaOutline(editedSeat().shownColor());
 }
 
 void resetKeyReservations() {

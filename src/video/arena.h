@@ -6,5 +6,7 @@
 
 // The arena wall: four trail moves round (30, 30)-(770, 570) in colour.
 void drawArenaOutline(uint8_t colour);
+// Frees the pixels drawArenaOutline paints, whatever they hold.
+void eraseArenaOutline();
 // The field as the first move of a round finds it: cleared, with the wall.
 void drawEmptyArena();

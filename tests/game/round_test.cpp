@@ -473,6 +473,29 @@ TEST_F(RoundTest, AHeldTurnKeyTurnsOnce) {
     EXPECT_EQ(p.direction, 2);
 }
 
+// Colour 0 is the free background: a seat a save file gave it is drawn in
+// 250, so its trail shows and blocks; the record keeps its colour.
+TEST_F(RoundTest, ASeatOfColourZeroLeavesAWallColouredTrailThatBlocks) {
+    seat({0, 1, 2});
+    g_players[0]->color = 0;
+    g_players[2]->color = 253;
+    startRoundFromMenu();
+    frames(9);  // seat 0 has painted (150, 70) to (168, 70)
+    for (int32_t x = 150; x < 170; ++x) ASSERT_EQ(pixel(x, 70), 250) << "column " << x;
+    EXPECT_EQ(pixel(150, 160), 253) << "other colours are used as they are";
+    place(1, 160, 80, 0);  // heads up into seat 0's trail
+    frames(6);
+    EXPECT_EQ(g_players[1]->alive, 0);
+    EXPECT_EQ(g_players[0]->color, 0);
+
+    // Its crash blasts in 250 too.
+    blockAhead(0);
+    frame();
+    ASSERT_EQ(g_players[0]->alive, 0);
+    ASSERT_NE(g_explosions[0], nullptr);
+    EXPECT_EQ(g_explosions[0]->color, 250);
+}
+
 TEST_F(RoundTest, ExplosionIsDestroyedAfterItsLastUpdate) {
     seat({0, 1, 2});
     startRoundFromMenu();

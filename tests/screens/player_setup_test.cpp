@@ -82,6 +82,34 @@ TEST_F(PlayerSetupTest, F6TwiceAndReturnGiveColour252) {
     EXPECT_EQ(handler(), &setupKeys);
 }
 
+// The lines of the name and the keys reach across the frame's right side;
+// redrawn alone, they leave the frame whole.
+TEST_F(PlayerSetupTest, RedrawingOneLineLeavesTheColourFrameWhole) {
+    seat(0).color = 251;
+    open(0);
+    const std::vector<std::vector<int32_t>> steps = {
+        {key::f4}, {testkey::x}, {key::f5}, {testkey::b}, {key::f3}, {testkey::a}, {key::backspace}, {key::f1},
+    };
+    for (const std::vector<int32_t>& step : steps) {
+        SCOPED_TRACE(step[0]);
+        for (int32_t code : step) headless::keyDown(code);
+        g_keyboard->poll();
+        headless::releaseAllKeys();
+        g_keyboard->poll();
+        EXPECT_EQ(outlinePixels(251), 2560);
+    }
+    EXPECT_EQ(handler(), &nameEditKeys);
+}
+
+// Colour 0, from a save file, would be a frame nobody sees: it is drawn in 250.
+TEST_F(PlayerSetupTest, ColourZeroIsShownIn250) {
+    seat(6).color = 0;
+    open(6);
+    EXPECT_EQ(outlinePixels(250), 2560);
+    press({key::returnKey});
+    EXPECT_EQ(seat(6).color, 0);
+}
+
 TEST_F(PlayerSetupTest, ColourStepCyclesTheGamesColoursAndFoldsForeignOnes) {
     const std::pair<uint8_t, uint8_t> steps[] = {{250, 251}, {251, 252}, {253, 254}, {254, 250}, {255, 251},
                                                  {249, 250}, {248, 249}, {0, 246},   {102, 248}};
