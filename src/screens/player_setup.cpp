@@ -6,6 +6,7 @@
 #include "app/play_control.h"
 #include "game/player.h"
 #include "game/roster.h"
+#include "game/shared_keys.h"
 #include "input/key_names.h"
 #include "input/keyboard.h"
 #include "screens/setup_screen.h"
@@ -16,6 +17,7 @@ int32_t g_editSeat = 0;
 int32_t g_savedKey = 0;
 char g_savedName[20] = {};
 int32_t g_keyReservations[kKeyCodeCount] = {};
+int32_t g_refusedKey = 0;
 
 namespace {
 
@@ -70,15 +72,32 @@ void drawNameLine(const Player& player) {
     g_display->drawTextLeft(line, 75);
 }
 
-void drawKeyLine(int n, const char* label, int32_t scanCode) {
+// capturing: this line's key capture is running, so a held key that another
+// seat holds is named in place of the prompt.
+void drawKeyLine(int n, const char* label, int32_t scanCode, bool capturing) {
+    char value[48];
+    if (scanCode != 0) {
+        std::snprintf(value, sizeof value, "%s", g_keyNames.nameOf(scanCode));
+    } else if (capturing && g_refusedKey != 0) {
+        std::snprintf(value, sizeof value, "%s IS PLAYER %d'S KEY", g_keyNames.nameOf(g_refusedKey),
+                      static_cast<int>(g_keyReservations[g_refusedKey]));
+    } else {
+        std::snprintf(value, sizeof value, "CHOOSE KEY");
+    }
     char line[128];
-    std::snprintf(line, sizeof line, "%s: `%s`", label, scanCode == 0 ? "CHOOSE KEY" : g_keyNames.nameOf(scanCode));
+    std::snprintf(line, sizeof line, "%s: `%s`", label, value);
     moveTo(keyLineY(n));
     g_display->drawTextLeft(line, 75);
 }
 
-void drawLeftKeyLine(const Player& player) { drawKeyLine(3, "F4        -    Left Key     ", player.leftKey); }
-void drawRightKeyLine(const Player& player) { drawKeyLine(4, "F5        -    Right Key    ", player.rightKey); }
+bool capturing(KeyHandler capture) { return g_keyboard->keyHandler.load() == capture; }
+
+void drawLeftKeyLine(const Player& player) {
+    drawKeyLine(3, "F4        -    Left Key     ", player.leftKey, capturing(leftKeyCaptureKeys));
+}
+void drawRightKeyLine(const Player& player) {
+    drawKeyLine(4, "F5        -    Right Key    ", player.rightKey, capturing(rightKeyCaptureKeys));
+}
 
 void drawWholeDialog(const Player& player) {
     moveTo(kHeadingY);
@@ -109,21 +128,37 @@ int32_t firstPressed(const KeyState& keys, Accept accept) {
     return -1;
 }
 
+// While a key that another seat holds is held, the prompt names that seat;
+// the line is drawn again only when the named key changes.
+void showRefusedKey(const KeyState& keys, int mode) {
+    int32_t refused = 0;
+    for (int32_t code = 0; code < kKeyCodeCount && refused == 0; ++code)
+        if ((keys.held[code] & 0x80) != 0 && g_keyReservations[code] > 0) refused = code;
+    if (refused == g_refusedKey) return;
+    g_refusedKey = refused;
+    drawPlayerSetup(g_editSeat, mode);
+}
+
 // One key capture, for whichever turn key field and dialog line it is given.
 void captureKey(const KeyState& keys, int32_t& turnKey, int mode) {
     if (isPressed(keys, key::escape)) {
         turnKey = g_savedKey;
     } else {
         const int32_t code = firstPressed(keys, [](int32_t c) { return g_keyReservations[c] == 0; });
-        if (code < 0) return;
+        if (code < 0) {
+            showRefusedKey(keys, mode);
+            return;
+        }
         turnKey = code;
     }
+    g_refusedKey = 0;
     g_keyboard->install(playerSetupKeys);
     drawPlayerSetup(g_editSeat, mode);
 }
 
 void startCapture(int32_t& turnKey, KeyHandler handler, int mode) {
     resetKeyReservations();
+    g_refusedKey = 0;
     g_savedKey = turnKey;
     g_keyboard->install(handler);
     turnKey = 0;
@@ -285,6 +320,15 @@ void drawColorFrame() {
 }
 
 void resetKeyReservations() {
+    for (int32_t& entry : g_keyReservations) entry = 0;
     g_keyReservations[0x00] = -1;
     g_keyReservations[key::pause] = -1;
+    // Two seats on one key would turn together: the keys of the other active
+    // seats are refused, each marked with the number of the seat that holds it.
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        const Player* player = g_players[seat];
+        if (seat == g_editSeat || player == nullptr || player->active == 0) continue;
+        for (const int32_t code : {player->leftKey, player->rightKey})
+            if (pressableKey(code) && g_keyReservations[code] == 0) g_keyReservations[code] = seat + 1;
+    }
 }

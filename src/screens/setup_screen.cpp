@@ -5,6 +5,7 @@
 #include "app/play_control.h"
 #include "game/player.h"
 #include "game/save_game.h"
+#include "game/shared_keys.h"
 #include "game/wrap.h"
 #include "input/key_names.h"
 #include "input/keyboard.h"
@@ -23,14 +24,38 @@ constexpr int32_t kTableY = 320;
 // "SAVE GAME 9 NOT WRITTEN - NOT A SAVE GAME" and room to spare.
 constexpr int32_t kOutcomeWidth = 50;
 
+// A key column: the key's name, with a star in front when another active
+// seat uses the same key (an active seat only: an inactive one turns nothing).
+void formatKey(char (&field)[24], const Player& player, int seat, int32_t code) {
+    const bool shared = player.active != 0 && otherActiveHolder(code, seat) >= 0;
+    std::snprintf(field, sizeof field, "%s%s", shared ? "*" : "", g_keyNames.nameOf(code));
+}
+
 void drawSeatRow(int seat) {
     const Player& player = *g_players[seat];
+    char left[24];
+    char right[24];
+    formatKey(left, player, seat, player.leftKey);
+    formatKey(right, player, seat, player.rightKey);
     char row[160];
     // The precisions bound every read of the name to its 20-byte field.
     std::snprintf(row, sizeof row, "%2d  %11.11s        %3.3s %13.13s %13.13s    %5d   %6d", seat + 1, player.name,
-                  player.active != 0 ? "YES" : "NO", g_keyNames.nameOf(player.leftKey),
-                  g_keyNames.nameOf(player.rightKey), player.games, player.totalScore);
+                  player.active != 0 ? "YES" : "NO", left, right, player.games, player.totalScore);
     g_display->drawTextLeft(row, 80);
+}
+
+// Below the table: the first pair of active seats on one key, and how many
+// more pairs there are; nothing when every active seat has keys of its own.
+void drawSharedKeyLine() {
+    SharedKey pair;
+    const int pairs = findSharedKeys(&pair);
+    if (pairs == 0) return;
+    char line[96];
+    int length = std::snprintf(line, sizeof line, "* PLAYER %d AND PLAYER %d BOTH USE %s", pair.first + 1,
+                               pair.second + 1, g_keyNames.nameOf(pair.code));
+    if (pairs > 1 && length > 0)
+        std::snprintf(line + length, sizeof line - static_cast<size_t>(length), " (+%d MORE)", pairs - 1);
+    g_display->drawTextLeft(line, 80);
 }
 
 void redrawSpeedLines() {
@@ -110,6 +135,7 @@ void showSetupWithOutcome(const char* outcome) {
         display.textY += display.lineHeight;
     }
     if (outcome[0] != '\0') drawOutcomeLine(outcome);
+    drawSharedKeyLine();
 
     display.endText();
     display.present();

@@ -256,6 +256,64 @@ TEST_F(PlayerSetupTest, KeyCapture) {
     }
 }
 
+// Seats 1 and 2 play (human), seat 5 plays (computer), seat 4 sits out; seat
+// 3 chooses a key. A key of another active seat is refused, and while it is
+// held the prompt says whose it is.
+TEST_F(PlayerSetupTest, CaptureRefusesTheKeysOfOtherActiveSeatsAndNamesTheirHolder) {
+    struct Case {
+        const char* what;
+        int32_t startKey;
+        int32_t code;
+        const char* whileHeld;  // nullptr: the key is taken
+    };
+    const Case cases[] = {
+        {"seat 2's key", key::f4, 0xCB, "LEFT IS PLAYER 2'S KEY"},
+        {"seat 1's key, for the right key", key::f5, key::leftControl, "LCONTROL IS PLAYER 1'S KEY"},
+        {"a computer seat's key", key::f4, key::capital, "CAPITAL IS PLAYER 5'S KEY"},
+        {"an inactive seat's key", key::f4, 0x31, nullptr},
+        {"the seat's own other key", key::f4, testkey::b, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        createRoster();
+        seat(4).active = 1;
+        seat(4).human = 0;
+        open(2);
+        press({c.startKey});
+        const bool left = c.startKey == key::f4;
+        Player& edited = seat(2);
+        int32_t& turnKey = left ? edited.leftKey : edited.rightKey;
+        const auto line = [&](const std::string& value) {
+            return left ? shows(200, 260, leftKeyLine(value), 75) : shows(200, 280, rightKeyLine(value), 75);
+        };
+
+        hold(c.code);
+        if (c.whileHeld == nullptr) {
+            EXPECT_EQ(turnKey, c.code);
+            EXPECT_EQ(handler(), &playerSetupKeys);
+            headless::releaseAllKeys();
+            continue;
+        }
+        EXPECT_EQ(turnKey, 0);
+        EXPECT_EQ(handler(), left ? &leftKeyCaptureKeys : &rightKeyCaptureKeys);
+        EXPECT_TRUE(line(c.whileHeld));
+        // The other key line never names the holder.
+        EXPECT_TRUE(left ? shows(200, 280, rightKeyLine("B"), 75) : shows(200, 260, leftKeyLine("V"), 75));
+        const uint64_t presents = headless::presents();
+        g_keyboard->poll();
+        EXPECT_EQ(headless::presents(), presents) << "held on, the line is not drawn again";
+
+        headless::releaseAllKeys();
+        g_keyboard->poll();
+        EXPECT_TRUE(line("CHOOSE KEY"));
+        EXPECT_EQ(turnKey, 0);
+
+        press({testkey::x});
+        EXPECT_EQ(turnKey, testkey::x);
+        EXPECT_TRUE(line("X"));
+    }
+}
+
 // The left capture is the one started; the right key stays as it was.
 TEST_F(PlayerSetupTest, F4AndF5TogetherCaptureOnlyTheLeftKey) {
     open(1);

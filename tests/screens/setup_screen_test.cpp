@@ -299,6 +299,77 @@ TEST_F(SetupScreenTest, SaysWhatASaveALoadOrAResetDid) {
     }
 }
 
+// A save that gives seats 2 and 3 one key: after the load both rows mark it
+// and the line below the table names the pair.
+TEST_F(SetupScreenTest, ALoadedSaveWithTwoSeatsOnOneKeyNamesThePair) {
+    seat(2).active = 1;
+    seat(2).rightKey = 0xCB;  // LEFT, seat 2's left key
+    saveGame(4);
+    createRoster();
+    showSetup();
+    EXPECT_TRUE(shows(kRowX, 580, "", 80)) << "no line while every seat has keys of its own";
+
+    press({key::leftShift, key::f4});
+    EXPECT_EQ(handler(), &setupKeys);
+    EXPECT_TRUE(shows(kRowX, rowY(1), " 2     Player 2        YES         *LEFT         RIGHT        0        0", 80));
+    EXPECT_TRUE(shows(kRowX, rowY(2), " 3     Player 3        YES             V         *LEFT        0        0", 80));
+    EXPECT_TRUE(shows(kRowX, rowY(0), " 1     Player 1        YES      LCONTROL          LALT        0        0", 80));
+    EXPECT_TRUE(shows(kRowX, 580, "* PLAYER 2 AND PLAYER 3 BOTH USE LEFT", 80));
+}
+
+TEST_F(SetupScreenTest, SharedKeysOfActiveSeatsAreMarked) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int row;
+        const char* rowShown;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"two pairs: the first is named",
+         [this] {
+             seat(2).active = 1;
+             seat(2).leftKey = key::leftControl;
+             seat(2).rightKey = 0xCB;
+         },
+         2, " 3     Player 3        YES     *LCONTROL         *LEFT        0        0",
+         "* PLAYER 1 AND PLAYER 3 BOTH USE LCONTROL (+1 MORE)"},
+        {"an inactive seat on an active seat's key",
+         [this] { seat(3).leftKey = 0xCB; },
+         3, " 4     Player 4         NO          LEFT             M        0        0", ""},
+        {"one seat with one key on both sides",
+         [this] { seat(0).rightKey = key::leftControl; },
+         0, " 1     Player 1        YES      LCONTROL      LCONTROL        0        0", ""},
+        {"three seats on one key make three pairs",
+         [this] {
+             for (int s : {4, 9}) {
+                 seat(s).active = 1;
+                 seat(s).rightKey = 0xCD;  // RIGHT, seat 2's right key
+             }
+         },
+         9, "10     Player10        YES       NUMPAD+        *RIGHT        0        0",
+         "* PLAYER 2 AND PLAYER 5 BOTH USE RIGHT (+2 MORE)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        createRoster();
+        c.change();
+        showSetup();
+        EXPECT_TRUE(shows(kRowX, rowY(c.row), c.rowShown, 80));
+        EXPECT_TRUE(shows(kRowX, 580, c.line, 80));
+    }
+}
+
+TEST_F(SetupScreenTest, LoadingAMissingSaveRedrawsTheSameScreen) {
+    showSetup();
+    const std::vector<uint8_t> before = headless::lastFrame();
+    const uint64_t presents = headless::presents();
+    press({key::leftShift, testkey::f8});
+    EXPECT_EQ(headless::presents(), presents + 1);
+    EXPECT_EQ(headless::lastFrame(), before);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
 TEST_F(SetupScreenTest, EscapeAndReturnLeaveForTheMainMenu) {
     for (int32_t code : {key::escape, key::returnKey}) {
         showSetup();
