@@ -50,6 +50,9 @@ void drawSharedKeyLine() {
     SharedKey pair;
     const int pairs = findSharedKeys(&pair);
     if (pairs == 0) return;
+    Display& display = *g_display;
+    display.textX = kTableX;
+    display.textY = kTableY + 13 * display.lineHeight;  // the row after seat 10
     char line[96];
     int length = std::snprintf(line, sizeof line, "* PLAYER %d AND PLAYER %d BOTH USE %s", pair.first + 1,
                                pair.second + 1, g_keyNames.nameOf(pair.code));

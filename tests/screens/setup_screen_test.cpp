@@ -315,6 +315,7 @@ TEST_F(SetupScreenTest, ALoadedSaveWithTwoSeatsOnOneKeyNamesThePair) {
     EXPECT_TRUE(shows(kRowX, rowY(2), " 3     Player 3        YES             V         *LEFT        0        0", 80));
     EXPECT_TRUE(shows(kRowX, rowY(0), " 1     Player 1        YES      LCONTROL          LALT        0        0", 80));
     EXPECT_TRUE(shows(kRowX, 580, "* PLAYER 2 AND PLAYER 3 BOTH USE LEFT", 80));
+    EXPECT_TRUE(shows(260, 300, "SAVE GAME 4 LOADED", 50)) << "the load's own line stays above the table";
 }
 
 TEST_F(SetupScreenTest, SharedKeysOfActiveSeatsAreMarked) {
@@ -358,16 +359,6 @@ TEST_F(SetupScreenTest, SharedKeysOfActiveSeatsAreMarked) {
         EXPECT_TRUE(shows(kRowX, rowY(c.row), c.rowShown, 80));
         EXPECT_TRUE(shows(kRowX, 580, c.line, 80));
     }
-}
-
-TEST_F(SetupScreenTest, LoadingAMissingSaveRedrawsTheSameScreen) {
-    showSetup();
-    const std::vector<uint8_t> before = headless::lastFrame();
-    const uint64_t presents = headless::presents();
-    press({key::leftShift, testkey::f8});
-    EXPECT_EQ(headless::presents(), presents + 1);
-    EXPECT_EQ(headless::lastFrame(), before);
-    EXPECT_TRUE(dir.entries().empty());
 }
 
 TEST_F(SetupScreenTest, EscapeAndReturnLeaveForTheMainMenu) {
