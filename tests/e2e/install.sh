@@ -37,6 +37,17 @@ done
 desktop-file-validate "$prefix/share/applications/brask.desktop" || fail "the desktop entry does not validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/brask.metainfo.xml" || fail "the metainfo does not validate"
 
+# One version number everywhere, and a manual page that knows every option.
+version=$("$prefix/bin/brask" --version) || fail "--version ended with status $?"
+version=${version#brask }
+man=$prefix/share/man/man6/brask.6
+grep -qF "<release version=\"$version\"" "$prefix/share/metainfo/brask.metainfo.xml" ||
+  fail "the metainfo does not give the release $version"
+grep -qF "\"brask $version\"" "$man" || fail "the manual page is not that of brask $version"
+for option in $("$prefix/bin/brask" --help | grep -oE '(^|[[:space:]])--?[a-z][a-z-]*'); do
+  grep -qFw -- "${option//-/\\-}" "$man" || fail "the manual page (packaging/brask.6.in) does not name $option"
+done
+
 mkdir "$work/empty" "$work/home"
 export HOME=$work/home
 unset XDG_DATA_HOME
