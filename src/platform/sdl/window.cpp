@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/sdl/display_loss.h"
 #include "platform/sdl/gamepad_events.h"
 #include "platform/sdl/keyboard_events.h"
 #include "platform/sdl/screen.h"
@@ -199,6 +200,7 @@ bool windowCreate(const WindowOptions& options) {
     state.window.reset(SDL_CreateWindow("brask", place.x, place.y, place.w, place.h, flags));
     if (!state.window) return createFailed(SDL_GetError());
     state.windowId = SDL_GetWindowID(state.window.get());
+    sdl::watchForDisplayLoss();
     // Keys are read as positions only; no input method may swallow them.
     SDL_StopTextInput();
     sdl::padsOpen();
