@@ -46,16 +46,17 @@ void drawMainMenu() {
 }
 
 // Keys that went down in the same poll are acted on in this order, except
-// that a round start is all that poll does.
+// that a round start is all its poll does, and happens only when neither S
+// nor RETURN went down with it: a round followed by another screen would
+// count a game never played (S) or run unseen behind the setup (RETURN).
 void menuKeys(const KeyState& keys) {
     if (isPressed(keys, key::escape)) {
         g_running.store(0);
         requestClose();
         return;
     }
-    if (isPressed(keys, key::space) || padStartPressed(keys)) {
-        // Anything else would count a game never played (S) or run the round
-        // unseen behind another screen (RETURN).
+    const bool otherScreen = isPressed(keys, key::s) || isPressed(keys, key::returnKey);
+    if ((isPressed(keys, key::space) || padStartPressed(keys)) && !otherScreen) {
         startRound();
         return;
     }

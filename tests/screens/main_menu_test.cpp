@@ -1,6 +1,7 @@
 // The main menu: its lines and its keys, on the headless platform.
 #include <gtest/gtest.h>
 
+#include "screens/setup_screen.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -30,37 +31,45 @@ TEST_F(MainMenuTest, FramesOutsidePlayTakeOneBlankAndOnePoll) {
     EXPECT_EQ(headless::presents(), 4u);
 }
 
-// A round started from the menu is the one thing that poll does: keys that
-// went down with SPACE neither count an unplayed game nor open a screen over
-// the running round.
-TEST_F(MainMenuTest, SpaceWithOtherMenuKeysInOnePollOnlyStartsTheRound) {
-    const std::vector<std::vector<int>> cases = {
-        {key::space, key::s},
-        {key::space, key::returnKey},
-        {key::space, key::s, key::returnKey},
+// A round start is the one thing its poll does, and gives way to S and
+// RETURN pressed with it: no game counted that was never played, no round
+// running unseen behind the setup screen.
+TEST_F(MainMenuTest, SpaceWithSOrReturnInOnePollStartsNoRound) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        KeyHandler shown;
     };
-    for (const std::vector<int>& keys : cases) {
-        SCOPED_TRACE(keys.size() == 3 ? "S and RETURN" : keys[1] == key::s ? "S" : "RETURN");
+    const Case cases[] = {
+        {"S", {key::space, key::s}, statisticsKeys},
+        {"RETURN", {key::space, key::returnKey}, setupKeys},
+        {"S and RETURN", {key::space, key::s, key::returnKey}, setupKeys},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         createRoster();
         backToMenu();
         auto& plan = (*taps)[headless::keyboardReads()];
-        plan.insert(plan.end(), keys.begin(), keys.end());
+        plan.insert(plan.end(), c.keys.begin(), c.keys.end());
         frame();
-        EXPECT_TRUE(playing());
-        EXPECT_EQ(g_screen, 0);
-        for (int s : {0, 1}) {
-            const Player& p = *g_players[s];
-            EXPECT_EQ(p.games, 1);
-            EXPECT_EQ(p.alive, 1);
-        }
-        // The first play step ran in that same frame, and the round goes on.
-        EXPECT_EQ(g_players[0]->x, 152);
+        EXPECT_EQ(handler(), c.shown);
+        const std::vector<uint8_t> shown = headless::lastFrame();
         frames(20);
-        EXPECT_TRUE(playing());
-        EXPECT_EQ(g_players[0]->x, 192);
-        tap({key::escape});
-        frame();
+        EXPECT_EQ(g_playEnabled.load(), 0);
+        EXPECT_EQ(headless::lastFrame(), shown) << "something moves behind the screen";
+        for (int s : {0, 1}) {
+            EXPECT_EQ(g_players[s]->games, 0);
+            EXPECT_EQ(g_players[s]->alive, 0) << "a round was set up";
+        }
     }
+
+    // SPACE alone starts the round, which makes its first play step at once.
+    createRoster();
+    backToMenu();
+    startRoundFromMenu();
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(g_players[0]->games, 1);
+    EXPECT_EQ(g_players[0]->x, 152);
 }
 
 TEST_F(MainMenuTest, SFromTheMenuShowsNoMarksOfTheLastRound) {
