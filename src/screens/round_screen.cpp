@@ -23,25 +23,27 @@ void waitAndPresent() {
 }
 
 // Left-hand seats (0, 2, ...) have their names right-aligned so they end just
-// left of the start column; right-hand seats start at it.
-void drawNameLabels() {
+// left of the start column; right-hand seats start at it. Each name is in
+// its seat's trail colour, so everyone finds their own cycle.
+void drawNameLabel(const Player& player, bool rightAligned) {
     Display& display = *g_display;
-    display.beginText(1, kTextColour);
-    for (int seat = 0; seat < kSeatCount; seat += 2) {
-        const Player& player = *g_players[seat];
-        if (player.active == 0) continue;
+    display.beginText(1, paletteEntryColour(player.color));
+    display.textY = wrapSub(player.y, 22);
+    if (rightAligned) {
         display.textX = wrapSub(player.x, 130);
-        display.textY = wrapSub(player.y, 22);
         display.drawTextRight(player.name, 12);
-    }
-    for (int seat = 1; seat < kSeatCount; seat += 2) {
-        const Player& player = *g_players[seat];
-        if (player.active == 0) continue;
+    } else {
         display.textX = player.x;
-        display.textY = wrapSub(player.y, 22);
         display.drawTextLeft(player.name, 12);
     }
     display.endText();
+}
+
+void drawNameLabels() {
+    for (int seat = 0; seat < kSeatCount; seat += 2)
+        if (g_players[seat]->active != 0) drawNameLabel(*g_players[seat], true);
+    for (int seat = 1; seat < kSeatCount; seat += 2)
+        if (g_players[seat]->active != 0) drawNameLabel(*g_players[seat], false);
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ int32_t isInField(int32_t x, int32_t y);
 // palette-relative COLORREFs (0x02bbggrr).
 constexpr uint32_t kTextColour = 0x020000CC;
 constexpr uint32_t kTextBackground = 0x02000000;
+// A colour that names a palette entry itself (0x010000ii), such as a seat's
+// trail colour, rather than the entry nearest to a colour.
+constexpr uint32_t paletteEntryColour(uint8_t index) { return 0x01000000u | index; }
 constexpr uint8_t kWallColour = 250;
 
 extern Display* g_display;

@@ -31,8 +31,10 @@ const Palette& activePalette(const Palette* palette) {
     return *standard;
 }
 
-// A palette-relative colour, 0x02bbggrr, becomes the entry nearest to it.
+// A palette-relative colour, 0x02bbggrr, becomes the entry nearest to it;
+// an entry colour, 0x010000ii, is entry ii.
 uint8_t paletteIndexOf(const Palette& palette, uint32_t colour) {
+    if ((colour >> 24) == 0x01) return static_cast<uint8_t>(colour);
     return nearestPaletteIndex(palette, static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                                static_cast<uint8_t>(colour >> 16));
 }

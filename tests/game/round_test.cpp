@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "app/window_events.h"
@@ -356,6 +357,41 @@ TEST_F(RoundTest, PauseFreezesCyclesAndExplosionsWhileTurnKeysStillTurn) {
     EXPECT_EQ(g_explosions[0]->age, age + 1);
 }
 
+TEST_F(RoundTest, GetReadyNamesAreInTheirSeatsColours) {
+    seat({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    for (int s = 0; s < kSeatCount; ++s) g_players[s]->color = static_cast<uint8_t>(100 + s);
+    std::vector<uint8_t> getReady;
+    headless::onEventWait([&] { getReady = headless::lastFrame(); });
+    startRoundFromMenu();
+    headless::onEventWait(nullptr);
+    ASSERT_EQ(getReady.size(), 800u * 600u);
+
+    const platform::Font* face = g_display->font;
+    std::unique_ptr<platform::Font, void (*)(platform::Font*)> fallback(
+        face == nullptr ? platform::fontFallback(18) : nullptr, platform::fontClose);
+    if (face == nullptr) face = fallback.get();
+    const int32_t fieldWidth = 12 * platform::fontCellWidth(face);
+    const int32_t cellHeight = platform::fontCellHeight(face);
+    for (int s = 0; s < kSeatCount; ++s) {
+        SCOPED_TRACE(s);
+        const Player& p = *g_players[s];
+        const int32_t left = s % 2 == 0 ? p.x - 130 : p.x;
+        const int32_t top = p.y - 22;
+        int own = 0;
+        int other = 0;
+        for (int32_t y = std::max(top, 0); y < std::min(top + cellHeight, 600); ++y)
+            for (int32_t x = std::max(left, 0); x < std::min(left + fieldWidth, 800); ++x) {
+                const uint8_t v = getReady[static_cast<size_t>(y) * 800 + x];
+                own += v == p.color;
+                other += v != 0 && v != p.color && v != kWallColour;
+            }
+        EXPECT_GT(own, 20) << "no name in the seat's colour";
+        EXPECT_EQ(other, 0) << "ink of another colour in the seat's label";
+    }
+    // The names are gone before play.
+    for (int s = 0; s < kSeatCount; ++s) EXPECT_LE(countValue(backBufferCopy(), g_players[s]->color), 2);
+}
+
 TEST_F(RoundTest, PausedRoundShowsPausedOverThePictureButNotInTheField) {
     struct Case {
         const char* name;
@@ -382,9 +418,10 @@ TEST_F(RoundTest, PausedRoundShowsPausedOverThePictureButNotInTheField) {
         EXPECT_FALSE(shownIsField()) << "nothing over the paused round";
         const std::vector<uint8_t> withOverlay = headless::lastFrame();
         // The word is in the text colour, in the middle of the screen.
+        const uint8_t textColour = nearestPaletteIndex(*g_display->palette, 204, 0, 0);
         int32_t ink = 0;
         for (size_t y = 280; y < 320; ++y)
-            for (size_t x = 340; x < 460; ++x) ink += withOverlay[y * 800 + x] == g_display->textColor;
+            for (size_t x = 340; x < 460; ++x) ink += withOverlay[y * 800 + x] == textColour;
         EXPECT_GT(ink, 50);
         // The field is byte for byte the same with the overlay shown and
         // without it.

@@ -185,6 +185,12 @@ TEST(Text, ColoursAreTheNearestPaletteEntries) {
     EXPECT_EQ(d.textColor, 200);
     EXPECT_EQ(d.textBackground, 17);
     d.endText();
+    // An entry colour is that entry, even where another is nearer to its bytes.
+    for (uint8_t entry : {uint8_t{0}, uint8_t{204}, uint8_t{253}}) {
+        d.beginText(1, paletteEntryColour(entry));
+        EXPECT_EQ(d.textColor, entry);
+        d.endText();
+    }
 }
 
 TEST(Text, ClippedAtTheRightAndBottomEdges) {
