@@ -21,6 +21,9 @@ constexpr int32_t kLegendX = 260;
 constexpr int32_t kLegendY = 150;
 constexpr int32_t kTableX = 10;
 constexpr int32_t kTableY = 320;
+// Where a seat row has its name: 11 cells from cell 4.
+constexpr int32_t kNameColumn = 4;
+constexpr int32_t kNameWidth = 11;
 // "SAVE GAME 9 NOT WRITTEN - NOT A SAVE GAME" and room to spare.
 constexpr int32_t kOutcomeWidth = 50;
 
@@ -42,6 +45,23 @@ void drawSeatRow(int seat) {
     std::snprintf(row, sizeof row, "%2d  %11.11s        %3.3s %13.13s %13.13s    %5d   %6d", seat + 1, player.name,
                   player.active != 0 ? "YES" : "NO", left, right, player.games, player.totalScore);
     g_display->drawTextLeft(row, 80);
+}
+
+// An active seat's name in its trail colour, over the row's own: two seats
+// that share a colour are seen before the round. Text output is open in the
+// text colour before and after.
+void drawSeatColour(int seat) {
+    const Player& player = *g_players[seat];
+    if (player.active == 0) return;
+    Display& display = *g_display;
+    const int32_t rowX = display.textX;
+    display.endText();
+    display.beginText(0, paletteEntryColour(player.color));
+    display.textX = rowX + kNameColumn * display.textCellWidth();
+    display.drawTextRight(player.name, kNameWidth);
+    display.endText();
+    display.beginText(0, kTextColour);
+    display.textX = rowX;
 }
 
 // Below the table: the first pair of active seats on one key, and how many
@@ -135,6 +155,7 @@ void showSetupWithOutcome(const char* outcome) {
     display.textY += 2 * display.lineHeight;
     for (int seat = 0; seat < kSeatCount; ++seat) {
         drawSeatRow(seat);
+        drawSeatColour(seat);
         display.textY += display.lineHeight;
     }
     if (outcome[0] != '\0') drawOutcomeLine(outcome);

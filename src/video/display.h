@@ -54,6 +54,9 @@ public:
     void endText();
     void drawTextRight(const char* text, int32_t fieldWidth);
     void drawTextLeft(const char* text, int32_t fieldWidth);
+    // The character cell of the text face, in pixels.
+    int32_t textCellWidth() const;
+    int32_t textCellHeight() const;
     // Gives the screen's overlay line (PAUSED, REPLAY) the text's face and
     // colour on the darkest entry; run whenever the font or palette changes.
     void styleOverlay();

@@ -96,3 +96,9 @@ void Display::styleOverlay() {
     platform::displaySetOverlayStyle(face, paletteIndexOf(colours, kTextColour),
                                      paletteIndexOf(colours, kTextBackground));
 }
+
+int32_t Display::textCellWidth() const { return platform::fontCellWidth(font != nullptr ? font : fallbackFace(height)); }
+
+int32_t Display::textCellHeight() const {
+    return platform::fontCellHeight(font != nullptr ? font : fallbackFace(height));
+}

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int32_t kRowX = 10;
-int32_t rowY(int seat) { return 380 + 20 * seat; }
 
 class SetupScreenTest : public SetupFixture {
 protected:
@@ -60,11 +59,12 @@ TEST_F(SetupScreenTest, ShowsEveryLineAtItsPlace) {
         {260, 250, "LCTRL  F1-F9  -    SAVE GAME 1-9", 40},
         {260, 270, "LALT+RALT     -    RESET ALL SCORES", 40},
         {10, 340, "##  Player Name    Active?      Left Key     Right Key    Games   Points", 80},
-        {10, 380, " 1     Player 1        YES      LCONTROL          LALT        0        0", 80},
-        {10, 400, " 2     Player 2        YES          LEFT         RIGHT        0        0", 80},
-        {10, 560, "10     Player10         NO       NUMPAD+       NUMPAD-        0        0", 80},
     };
     for (const Line& line : lines) EXPECT_TRUE(shows(line.x, line.y, line.text, line.width));
+    // The seat rows, the active seats' names in their colour.
+    EXPECT_TRUE(showsSeatRow(0, " 1     Player 1        YES      LCONTROL          LALT        0        0"));
+    EXPECT_TRUE(showsSeatRow(1, " 2     Player 2        YES          LEFT         RIGHT        0        0"));
+    EXPECT_TRUE(showsSeatRow(9, "10     Player10         NO       NUMPAD+       NUMPAD-        0        0"));
     // Nothing outside the text: the screen starts from a cleared buffer.
     EXPECT_EQ(shownPixel(5, 5), 0);
     EXPECT_EQ(shownPixel(30, 30), 0);
@@ -100,8 +100,27 @@ TEST_F(SetupScreenTest, SeatRowsShowNameStateKeysAndScores) {
         createRoster();
         c.change(seat(c.seat));
         showSetup();
-        EXPECT_TRUE(shows(kRowX, rowY(c.seat), c.row, 80));
+        EXPECT_TRUE(showsSeatRow(c.seat, c.row));
     }
+}
+
+TEST_F(SetupScreenTest, ActiveSeatsNamesShowTheirColours) {
+    // Two seats sharing a colour are seen as such; an inactive seat's colour
+    // does not matter yet and its name stays in the text colour.
+    seat(0).color = 253;
+    seat(1).color = 253;
+    seat(4).active = 1;
+    seat(4).color = 251;
+    seat(6).color = 254;
+    showSetup();
+    EXPECT_TRUE(showsSeatRow(0, " 1     Player 1        YES      LCONTROL          LALT        0        0"));
+    EXPECT_TRUE(showsSeatRow(1, " 2     Player 2        YES          LEFT         RIGHT        0        0"));
+    EXPECT_TRUE(showsSeatRow(4, " 5     Player 5        YES       CAPITAL        LSHIFT        0        0"));
+    EXPECT_TRUE(showsSeatRow(6, " 7     Player 7         NO       NUMPAD0     NUMPADDOT        0        0"));
+    int named = 0;
+    for (int32_t y = 460; y < 478; ++y)
+        for (int32_t x = 50; x < 160; ++x) named += shownPixel(x, y) == 251;
+    EXPECT_GT(named, 20) << "seat 5's name is not in its colour";
 }
 
 TEST_F(SetupScreenTest, DigitsSetTheSpeedAndTheHighestOfATogetherPressWins) {
@@ -218,7 +237,7 @@ TEST_F(SetupScreenTest, SaveAndLoadChords) {
             case Outcome::load:
                 EXPECT_EQ(handler(), &setupKeys);
                 EXPECT_STREQ(seat(0).name, "FROMFILE");
-                EXPECT_TRUE(shows(kRowX, rowY(0), " 1     FROMFILE        YES      LCONTROL          LALT        0        0", 80));
+                EXPECT_TRUE(showsSeatRow(0, " 1     FROMFILE        YES      LCONTROL          LALT        0        0"));
                 break;
             case Outcome::save: {
                 EXPECT_EQ(handler(), &setupKeys);
@@ -311,9 +330,9 @@ TEST_F(SetupScreenTest, ALoadedSaveWithTwoSeatsOnOneKeyNamesThePair) {
 
     press({key::leftShift, key::f4});
     EXPECT_EQ(handler(), &setupKeys);
-    EXPECT_TRUE(shows(kRowX, rowY(1), " 2     Player 2        YES         *LEFT         RIGHT        0        0", 80));
-    EXPECT_TRUE(shows(kRowX, rowY(2), " 3     Player 3        YES             V         *LEFT        0        0", 80));
-    EXPECT_TRUE(shows(kRowX, rowY(0), " 1     Player 1        YES      LCONTROL          LALT        0        0", 80));
+    EXPECT_TRUE(showsSeatRow(1, " 2     Player 2        YES         *LEFT         RIGHT        0        0"));
+    EXPECT_TRUE(showsSeatRow(2, " 3     Player 3        YES             V         *LEFT        0        0"));
+    EXPECT_TRUE(showsSeatRow(0, " 1     Player 1        YES      LCONTROL          LALT        0        0"));
     EXPECT_TRUE(shows(kRowX, 580, "* PLAYER 2 AND PLAYER 3 BOTH USE LEFT", 80));
     EXPECT_TRUE(shows(260, 300, "SAVE GAME 4 LOADED", 50)) << "the load's own line stays above the table";
 }
@@ -356,7 +375,7 @@ TEST_F(SetupScreenTest, SharedKeysOfActiveSeatsAreMarked) {
         createRoster();
         c.change();
         showSetup();
-        EXPECT_TRUE(shows(kRowX, rowY(c.row), c.rowShown, 80));
+        EXPECT_TRUE(showsSeatRow(c.row, c.rowShown));
         EXPECT_TRUE(shows(kRowX, 580, c.line, 80));
     }
 }
@@ -424,8 +443,8 @@ TEST_F(SetupScreenTest, BothAltsTogetherResetEveryScore) {
         EXPECT_EQ(p.games | p.totalScore | p.victories | p.escapes | p.roundScore | p.alive | p.escaped, 0);
     }
     EXPECT_EQ(handler(), &setupKeys);
-    EXPECT_TRUE(shows(kRowX, rowY(0), " 1     Player 1        YES      LCONTROL          LALT        0        0", 80));
-    EXPECT_TRUE(shows(kRowX, rowY(7), " 8     Player 8         NO         SPACE          RALT        0        0", 80));
+    EXPECT_TRUE(showsSeatRow(0, " 1     Player 1        YES      LCONTROL          LALT        0        0"));
+    EXPECT_TRUE(showsSeatRow(7, " 8     Player 8         NO         SPACE          RALT        0        0"));
 }
 
 // Whichever Alt goes down last completes the chord, six polls after the other.
@@ -442,7 +461,7 @@ TEST_F(SetupScreenTest, AnAltHeldBeforeTheOtherResetsEveryScore) {
         EXPECT_EQ(seat(3).games, 0);
         EXPECT_EQ(seat(3).totalScore, 0);
         EXPECT_EQ(handler(), &setupKeys);
-        EXPECT_TRUE(shows(kRowX, rowY(3), " 4     Player 4         NO             N             M        0        0", 80));
+        EXPECT_TRUE(showsSeatRow(3, " 4     Player 4         NO             N             M        0        0"));
         headless::releaseAllKeys();
         g_keyboard->poll();
     }
@@ -473,7 +492,7 @@ TEST_F(SetupScreenTest, ForeignSaveIsShownAndPlayedSafely) {
     EXPECT_EQ(seat(0).leftKey, 70000);
     EXPECT_EQ(seat(1).rightKey, -5);
     EXPECT_EQ(seat(1).noise, INT32_MAX);
-    EXPECT_TRUE(shows(kRowX, rowY(0), " 1  ABCDEFGHIJK        YES       UNKNOWN       UNKNOWN        0        0", 80));
+    EXPECT_TRUE(showsSeatRow(0, " 1  ABCDEFGHIJK        YES       UNKNOWN       UNKNOWN        0        0"));
 
     // The dialog shows the name as far as its field holds one, and both keys
     // as unknown.

@@ -38,9 +38,18 @@ protected:
         g_keyboard->poll();
     }
 
+    // Cells of a line drawn in a colour of their own.
+    struct ColouredCells {
+        int32_t first;
+        int32_t count;  // 0: none
+        uint8_t colour;  // palette entry
+    };
+
     // Whether the last present shows text in a field of width cells at
-    // (x, y), cell for cell as the display draws it with an opaque background.
-    ::testing::AssertionResult shows(int32_t x, int32_t y, const std::string& text, int32_t width) {
+    // (x, y), cell for cell as the display draws it with an opaque background,
+    // in the text colour but for the coloured cells.
+    ::testing::AssertionResult shows(int32_t x, int32_t y, const std::string& text, int32_t width,
+                                     ColouredCells coloured = {0, 0, 0}) {
         Display& display = *g_display;
         platform::Font* fallback = display.font == nullptr ? platform::fontFallback(18) : nullptr;
         const platform::Font* face = display.font != nullptr ? display.font : fallback;
@@ -61,6 +70,13 @@ protected:
         display.textY = y;
         display.drawTextLeft(text.c_str(), width);
         display.endText();
+        if (coloured.count > 0) {
+            const std::string part = text.size() > size_t(coloured.first) ? text.substr(size_t(coloured.first)) : "";
+            display.beginText(0, paletteEntryColour(coloured.colour));
+            display.textX = x + coloured.first * cellWidth;
+            display.drawTextLeft(part.c_str(), coloured.count);
+            display.endText();
+        }
         display.textX = savedX;
         display.textY = savedY;
 
@@ -86,6 +102,14 @@ protected:
             return ::testing::AssertionFailure() << "\"" << text << "\" is not shown at (" << x << ", " << y
                                                  << "), first difference in column " << mismatch;
         return ::testing::AssertionSuccess();
+    }
+
+    // A seat row of the setup screen: an active seat's name (cells 4 to 14)
+    // is in the seat's colour.
+    ::testing::AssertionResult showsSeatRow(int seat, const std::string& row) {
+        const Player& player = *g_players[seat];
+        const ColouredCells name{4, 11, player.color};
+        return shows(10, 380 + 20 * seat, row, 80, player.active != 0 ? name : ColouredCells{0, 0, 0});
     }
 
     uint8_t shownPixel(int32_t x, int32_t y) {
