@@ -1,9 +1,9 @@
 // A save file is whatever a friend hands over. The input's first 1480 bytes
 // are save game 1; it is loaded on the setup screen, the statistics screen is
 // drawn from it, and a round is played with the loaded roster for a few
-// hundred frames. Bytes after the record images are keys, one scan code per
-// keyboard read, so the loaded turn keys and the screens after the round are
-// reached as well.
+// hundred frames, up to the main menu. Bytes after the record images are
+// keys, one scan code per keyboard read, so the loaded turn keys and the
+// screens after the round are reached as well.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     startRound();
     FrameState state;
     for (int frame = 0; frame < kRoundFrames; ++frame) {
+        // The main menu's frames redraw the title picture, fuzz_bmp's ground;
+        // here they would only slow every input down.
+        if (g_screen == 1) break;
         runFrame(state);
         checkSeatsAndPadding();
         if (g_keyboard->keyHandler.load() == playKeys) checkArenaEdges();
