@@ -10,6 +10,7 @@
 #include "platform/sdl/keyboard_events.h"
 #include "platform/sdl/screen.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/window_manager.h"
 
 namespace {
 
@@ -191,14 +192,21 @@ bool windowCreate(const WindowOptions& options) {
                       kHeight};
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (!options.windowed) {
-        flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP;
-        // Full screen is the window manager's job; on a bare X server there
-        // is none, so the window itself already covers the whole desktop.
+        // Made hidden, so full screen can be asked for before it shows.
+        flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         SDL_Rect desktop;
         if (SDL_GetDisplayBounds(0, &desktop) == 0) place = desktop;
     }
     state.window.reset(SDL_CreateWindow("brask", place.x, place.y, place.w, place.h, flags));
     if (!state.window) return createFailed(SDL_GetError());
+    if (!options.windowed) {
+        // Full screen is the window manager's job. Where there is none the
+        // window already covers the whole desktop, and asking would only
+        // wait for an answer that never comes.
+        if (sdl::windowManagerRunning(state.window.get()))
+            SDL_SetWindowFullscreen(state.window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowWindow(state.window.get());
+    }
     state.windowId = SDL_GetWindowID(state.window.get());
     sdl::watchForDisplayLoss();
     // Keys are read as positions only; no input method may swallow them.
