@@ -3,9 +3,11 @@
 #include "app/play_control.h"
 #include "effects/ripples.h"
 #include "game/random.h"
+#include "game/round_recorder.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
 #include "screens/main_menu.h"
+#include "screens/replay_screen.h"
 #include "screens/round_screen.h"
 #include "video/display.h"
 #include "video/picture.h"
@@ -21,6 +23,7 @@ constexpr Rect kTitleDest = {1, 1, 799, 599};
 void liveRefresh() {
     platform::waitVerticalBlank();
     g_keyboard->poll();
+    g_roundRecorder.noteExtraPoll(g_keyboard->keys.held);
 }
 
 void titleStep(FrameState& state) {
@@ -57,11 +60,20 @@ void showPause(FrameState& state) {
 void runFrame(FrameState& state) {
     platform::waitVerticalBlank();
     g_keyboard->poll();
-    // The one test of the flag this frame: a handler that pauses during the
-    // extra polls below does not stop the rest of this play step.
-    if (g_playEnabled.load() != 0) playStep(liveRefresh);
-    if (g_screen == 1) titleStep(state);
-    showPause(state);
+    if (g_replayShown) {
+        // The replay keeps its own word over the picture.
+        replayStep();
+    } else {
+        // The one test of the flag this frame: a handler that pauses during
+        // the extra polls below does not stop the rest of this play step.
+        const bool play = g_playEnabled.load() != 0;
+        g_roundRecorder.noteFrame(g_keyboard->keys.held, play);
+        if (play) playStep(liveRefresh);
+        // Scored or left with ESC: the round is kept as the last round.
+        if (g_roundRecorder.recording && g_keyboard->keyHandler.load() != playKeys) keepRoundRecording();
+        if (g_screen == 1) titleStep(state);
+        showPause(state);
+    }
     g_display->present();
 }
 

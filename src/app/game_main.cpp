@@ -7,17 +7,23 @@
 #include <system_error>
 
 #include "app/data_files.h"
+#include "app/replay_check.h"
 #include "app/start_up.h"
 #include "app/window_events.h"
 #include "game/file_places.h"
 #include "platform/platform.h"
+#include "screens/replay_run.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brask [--window]\n"
+    "usage: brask [--window] [--replay FILE [--check]]\n"
     "  (no option)  play full screen\n"
     "  --window     play in a resizable window\n"
+    "  --replay FILE          show the round recorded in FILE, then end\n"
+    "  --replay FILE --check  play it again without a window and compare its\n"
+    "                         outcome: exit 0 when equal, 1 when not, 2 when\n"
+    "                         FILE is not a valid replay\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n";
 
@@ -41,9 +47,15 @@ void printFolders() {
 
 int runGame(int argc, char** argv) {
     platform::WindowOptions options;
+    const char* replayFile = nullptr;
+    bool check = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {
             options.windowed = true;
+        } else if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc) {
+            replayFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--check") == 0) {
+            check = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
             printFolders();
@@ -57,6 +69,20 @@ int runGame(int argc, char** argv) {
         }
     }
 
+    if (check && replayFile == nullptr) {
+        std::fprintf(stderr, "brask: --check needs --replay FILE\n%s", kUsage);
+        return 2;
+    }
+    // The check needs no window, no device and no frame thread.
+    if (check) return checkReplay(replayFile, stdout, stderr);
+    if (replayFile != nullptr) {
+        ReplayRun run;
+        if (const char* reason = run.load(replayFile); reason != nullptr) {
+            std::fprintf(stderr, "brask: %s: not a valid replay: %s\n", replayFile, reason);
+            return 2;
+        }
+    }
+
     if (!platform::windowCreate(options)) {
         std::fprintf(stderr, "brask: could not open the game window: %s\n", platform::windowCreateFailure());
         return 1;
@@ -64,7 +90,7 @@ int runGame(int argc, char** argv) {
     // Missing data files do not stop the game, but the player should know
     // why the title stays blank or the closing sound is silent.
     std::fputs(dataFileProblems(dataFolder()).c_str(), stderr);
-    const bool started = startUp();
+    const bool started = startUp(replayFile);
     // A failed start-up has requested the close itself; the loop takes the
     // ordinary road out, which releases whatever was made.
     runMessageLoop();

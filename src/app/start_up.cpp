@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "screens/main_menu.h"
 #include "screens/player_setup.h"
+#include "screens/replay_screen.h"
 #include "video/display.h"
 #include "video/picture.h"
 
@@ -33,7 +34,7 @@ bool fail(const char* text, int32_t code) {
 
 }  // namespace
 
-bool startUp() {
+bool startUp(const char* replayFile) {
     platform::setHighPriority(true);
 
     g_keyboard = new (std::nothrow) Keyboard;
@@ -71,6 +72,9 @@ bool startUp() {
     showMainMenu();
     g_speed = 2;
     g_random.seed(static_cast<uint32_t>(std::time(nullptr)));
+    // Checked before the window opened; a file that went bad since simply
+    // leaves the menu.
+    if (replayFile != nullptr) watchReplay(replayFile, true);
 
     // Last: everything the frame thread touches exists by now.
     g_frameThread = std::thread(frameThread);

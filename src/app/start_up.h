@@ -6,8 +6,9 @@
 
 // Sets up devices, pictures, roster and menu and starts the frame thread.
 // false when the keyboard or display could not be set up; the close has
-// then been requested and failureText/failureCode say why.
-bool startUp();
+// then been requested and failureText/failureCode say why. With a replay
+// file the game shows that replay over the menu and ends after it.
+bool startUp(const char* replayFile = nullptr);
 // Stops the frame thread, plays the closing sound to its end, then releases
 // the display, the keyboard and the window, and shows the cursor again.
 void shutDown();

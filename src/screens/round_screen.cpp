@@ -4,6 +4,7 @@
 #include "app/window_events.h"
 #include "game/player.h"
 #include "game/round.h"
+#include "game/round_recorder.h"
 #include "game/wrap.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
@@ -57,6 +58,8 @@ void startRound() {
         for (int i = 0; i < kMenuFadeBlanks; ++i) platform::waitVerticalBlank();
     }
     g_display->clear();
+    // The recording keeps the seats as they were before the round set them up.
+    g_roundRecorder.begin(g_keyboard->keys.held);
     setUpRoundSeats();
 
     g_display->clear();
@@ -108,6 +111,8 @@ void playStep(Refresh extraRefresh) {
 }
 
 void endRound() {
+    // The statistics are about to cover the field the round ended on.
+    takeEndField();
     scoreRound();
     showStatistics();
 }

@@ -7,6 +7,7 @@
 #include "input/keyboard.h"
 #include "platform/platform.h"
 #include "screens/main_menu.h"
+#include "screens/replay_screen.h"
 #include "video/display.h"
 
 namespace {
@@ -68,5 +69,9 @@ void drawStatistics() {
 }
 
 void statisticsKeys(const KeyState& keys) {
-    if (isPressed(keys, key::space) || padStartPressed(keys)) showMainMenu();
+    if (isPressed(keys, key::space) || padStartPressed(keys)) {
+        showMainMenu();
+        return;
+    }
+    if (isPressed(keys, key::r)) watchLastRound();
 }

@@ -1,0 +1,146 @@
+#include "screens/replay_run.h"
+
+#include <cstring>
+
+#include "app/play_control.h"
+#include "effects/explosion.h"
+#include "game/random.h"
+#include "game/round.h"
+#include "game/round_recorder.h"
+#include "input/keyboard.h"
+#include "platform/platform.h"
+#include "screens/round_screen.h"
+#include "video/arena.h"
+
+namespace {
+
+// The run whose play step is under way, for its extra polls.
+ReplayRun* s_playing = nullptr;
+
+void replayExtraPoll() { s_playing->extraPoll(); }
+
+bool roundGoesOn() { return g_keyboard->keyHandler.load() == playKeys; }
+
+}  // namespace
+
+const char* ReplayRun::load(const char* fileName) {
+    std::vector<uint8_t> bytes;
+    switch (platform::fileRead(fileName, kMaxReplaySize, bytes)) {
+    case platform::FileStatus::ok:
+        return take(std::move(bytes));
+    case platform::FileStatus::notFound:
+        return "there is no such file";
+    case platform::FileStatus::notRegular:
+        return "not a regular file";
+    case platform::FileStatus::tooLarge:
+        return "the file is larger than any replay";
+    case platform::FileStatus::noPermission:
+        return "the file may not be read";
+    default:
+        return "the file cannot be read";
+    }
+}
+
+const char* ReplayRun::take(std::vector<uint8_t> bytes) {
+    file = std::move(bytes);
+    return parseReplay(file.data(), file.size(), replay);
+}
+
+void ReplayRun::start() {
+    const ReplayStart& begin = replay.start;
+    for (int seat = 0; seat < kSeatCount; ++seat) readRecordImage(*g_players[seat], begin.seats[seat], kRecordImageSize);
+    g_speed = begin.speed;
+    g_waitStates = begin.waitStates;
+    g_random.state = begin.randomState;
+    g_explosionSeed = begin.explosionSeed;
+    g_screen = 0;
+    std::memset(&keys, 0, sizeof keys);
+    for (int code = 0; code < kKeyCodeCount; ++code)
+        if ((begin.heldKeys[code / 8] >> (code % 8) & 1) != 0) keys.held[code] = 0x80;
+    setUpRoundSeats();
+    drawEmptyArena();
+    forgetEndField();
+    g_keyboard->install(playKeys);
+    roundHandler = playKeys;
+    reader = PollReader(replay.polls, replay.pollBytes);
+    runLeft = 0;
+    frames = 0;
+    playFrames = 0;
+    ended = false;
+}
+
+// What the keyboard's poll does with a real read: the keys that went down
+// are pressed for this poll, and the installed handler sees them.
+void ReplayRun::poll(const uint8_t* changes, int32_t count) {
+    std::memset(keys.pressed, 0, sizeof keys.pressed);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t code = changes[2 * i] | changes[2 * i + 1] << 8;
+        keys.held[code] ^= 0x80;
+        keys.pressed[code] = keys.held[code];
+    }
+    const KeyHandler handler = g_keyboard->keyHandler.load();
+    if (handler != nullptr) handler(keys);
+}
+
+void ReplayRun::extraPoll() {
+    if (paced) platform::waitVerticalBlank();
+    // The extra polls of an idle run change no key and are not in the stream.
+    if (inRun) {
+        poll(nullptr, 0);
+        return;
+    }
+    PollRecord record;
+    if (!reader.next(record, false)) {
+        poll(nullptr, 0);
+        return;
+    }
+    poll(record.changes, record.count);
+}
+
+bool ReplayRun::playFrame() {
+    if (ended) return false;
+    bool play = false;
+    inRun = false;
+    if (runLeft > 0) {
+        --runLeft;
+        inRun = true;
+        play = runPlay;
+        poll(nullptr, 0);
+    } else {
+        PollRecord record;
+        if (reader.atEnd() || !reader.next(record, true)) {
+            ended = true;
+            return false;
+        }
+        if (record.idleRun) {
+            runLeft = record.frames - 1;
+            runPlay = record.playEnabled;
+            inRun = true;
+        }
+        play = record.playEnabled;
+        poll(record.changes, record.count);
+    }
+    ++frames;
+    if (play) {
+        ++playFrames;
+        s_playing = this;
+        playStep(replayExtraPoll);
+        s_playing = nullptr;
+    }
+    if (!roundGoesOn()) ended = true;
+    return !ended;
+}
+
+void ReplayRun::playToEnd() {
+    while (!ended) {
+        if (runLeft > 0 && !runPlay) {
+            // Paused frames with no key change change nothing.
+            frames += runLeft;
+            runLeft = 0;
+            continue;
+        }
+        playFrame();
+    }
+}
+
+ReplayOutcome ReplayRun::outcome() const { return roundOutcome(playFrames); }

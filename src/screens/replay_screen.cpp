@@ -1,0 +1,87 @@
+#include "screens/replay_screen.h"
+
+#include <memory>
+#include <new>
+
+#include "app/play_control.h"
+#include "app/start_up.h"
+#include "game/file_places.h"
+#include "game/game_snapshot.h"
+#include "input/keyboard.h"
+#include "platform/platform.h"
+#include "screens/replay_run.h"
+
+bool g_replayShown = false;
+
+namespace {
+
+// How long the end of a replay stays on screen before the game ends, when it
+// was started from the command line.
+constexpr int kEndHoldFrames = 120;
+
+std::unique_ptr<ReplayRun> s_run;
+GameSnapshot s_snapshot;
+bool s_paused = false;
+bool s_closeAtEnd = false;
+int s_endFrames = 0;
+
+void showOverlay() {
+    platform::displaySetOverlay(s_paused ? "REPLAY - PAUSED" : "REPLAY");
+}
+
+}  // namespace
+
+bool watchReplay(const char* fileName, bool closeAtEnd) {
+    std::unique_ptr<ReplayRun> run(new (std::nothrow) ReplayRun);
+    if (run == nullptr || run->load(fileName) != nullptr) return false;
+    s_snapshot.take();
+    s_run = std::move(run);
+    s_run->paced = true;
+    s_run->start();
+    s_paused = false;
+    s_closeAtEnd = closeAtEnd;
+    s_endFrames = 0;
+    g_replayShown = true;
+    // The live keyboard steers the watching; the round's handler only ever
+    // holds the slot while a recorded frame is played.
+    g_keyboard->install(replayKeys);
+    showOverlay();
+    return true;
+}
+
+void watchLastRound() {
+    watchReplay(gameFilePath(kLastRoundFile, FileUse::read).text, false);
+}
+
+void replayKeys(const KeyState& keys) {
+    if (isPressed(keys, key::escape) || isPressed(keys, key::space)) {
+        stopWatching();
+        return;
+    }
+    if (isPressed(keys, key::pause)) s_paused = !s_paused;
+}
+
+void replayStep() {
+    if (!s_paused && !s_run->ended) {
+        g_keyboard->install(s_run->roundHandler);
+        s_run->playFrame();
+        s_run->roundHandler = g_keyboard->keyHandler.load();
+        g_keyboard->install(replayKeys);
+    }
+    // The replayed round's own screens must not animate behind the replay.
+    g_screen = 0;
+    showOverlay();
+    if (s_run->ended && s_closeAtEnd && ++s_endFrames >= kEndHoldFrames) stopWatching();
+}
+
+void stopWatching() {
+    if (!g_replayShown) return;
+    g_replayShown = false;
+    s_snapshot.restore();
+    s_run.reset();
+    platform::displaySetOverlay(nullptr);
+    if (s_closeAtEnd) {
+        g_running.store(0);
+        requestClose();
+    }
+}

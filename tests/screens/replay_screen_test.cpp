@@ -1,0 +1,232 @@
+// A round recorded as it is played, watched again from the statistics
+// screen and checked without a window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/replay_check.h"
+#include "game/field_hash.h"
+#include "game/record_image.h"
+#include "game/replay_format.h"
+#include "game/round.h"
+#include "screens/replay_screen.h"
+#include "support/game_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Every piece of game state a replay could touch, to compare before and after.
+struct GameState {
+    std::vector<uint8_t> seats;
+    std::vector<int64_t> values;
+    std::vector<uint8_t> field;
+    KeyHandler handler;
+    std::vector<const Explosion*> explosions;
+
+    static GameState now() {
+        GameState state;
+        for (const Player* player : g_players) {
+            uint8_t image[kRecordImageSize];
+            writeRecordImage(*player, image);
+            state.seats.insert(state.seats.end(), image, image + kRecordImageSize);
+        }
+        state.values = {participants, aliveCount, humansAlive, roundEndCountdown, g_random.state, g_explosionSeed,
+                        g_speed, g_waitStates, g_screen, g_playEnabled.load()};
+        const uint8_t* begin = g_display->backBuffer;
+        state.field.assign(begin, begin + static_cast<size_t>(g_display->height) * g_display->pitch);
+        state.handler = g_keyboard->keyHandler.load();
+        for (const Explosion* explosion : g_explosions) state.explosions.push_back(explosion);
+        return state;
+    }
+    bool operator==(const GameState&) const = default;
+};
+
+std::string capture(const char* fileName, int* status, bool errors = false) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    *status = checkReplay(fileName, out, err);
+    std::FILE* shown = errors ? err : out;
+    std::rewind(shown);
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, shown) != nullptr) text += buffer;
+    std::fclose(out);
+    std::fclose(err);
+    return text;
+}
+
+std::vector<uint8_t> readFile(const char* name) {
+    std::vector<uint8_t> bytes;
+    if (std::FILE* in = std::fopen(name, "rb")) {
+        int c;
+        while ((c = std::fgetc(in)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(in);
+    }
+    return bytes;
+}
+
+void writeFile(const char* name, const std::vector<uint8_t>& bytes) {
+    std::FILE* out = std::fopen(name, "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+}
+
+class ReplayScreenTest : public GameFixture {
+protected:
+    TempDir folder;
+
+    // Two humans: turns on both sides, one of them into a trail, until the
+    // round ends on the statistics screen. The field after every frame.
+    std::vector<uint64_t> playRound(int waitStates) {
+        g_waitStates = waitStates;
+        std::vector<uint64_t> frames;
+        startRoundFromMenu();
+        frames.push_back(fieldHash(*g_display));
+        for (int frame = 1; frame < 3000 && handler() == playKeys; ++frame) {
+            if (frame == 5) tap({0x1D});                 // seat 1 up
+            if (frame == 30) tap({0xCD}, waitStates);    // seat 2 up, in the frame's last poll
+            if (frame == 31) tap({key::pause});
+            if (frame == 36) tap({key::pause});
+            if (frame == 60) tap({0xCD});                // seat 2 right, towards seat 1's trail
+            this->frame();
+            frames.push_back(fieldHash(*g_display));
+        }
+        return frames;
+    }
+
+    // Watches the last round from the statistics screen for count frames.
+    std::vector<uint64_t> watch(size_t count) {
+        std::vector<uint64_t> frames;
+        tap({key::r});
+        for (size_t i = 0; i < count; ++i) {
+            frame();
+            frames.push_back(fieldHash(*g_display));
+        }
+        return frames;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReplayScreenTest, WatchingShowsEveryFrameAgainAndChangesNothing) {
+    ASSERT_TRUE(folder.ok());
+    for (int waitStates : {0, 2}) {
+        SCOPED_TRACE(waitStates);
+        const std::vector<uint64_t> played = playRound(waitStates);
+        ASSERT_TRUE(statisticsShown());
+        ASSERT_TRUE(std::filesystem::exists(kLastRoundFile));
+        const GameState before = GameState::now();
+
+        const std::vector<uint64_t> watched = watch(played.size());
+        EXPECT_TRUE(g_replayShown);
+        EXPECT_EQ(watched, played);
+        // REPLAY stands on the shown frame only, never in the playing field.
+        const std::vector<uint8_t>& shown = headless::lastFrame();
+        EXPECT_NE(std::vector<uint8_t>(shown.begin(), shown.begin() + 800 * 599),
+                  std::vector<uint8_t>(g_display->backBuffer, g_display->backBuffer + 800 * 599));
+
+        tap({key::space});
+        frame();
+        EXPECT_FALSE(g_replayShown);
+        EXPECT_TRUE(GameState::now() == before);
+        EXPECT_EQ(handler(), statisticsKeys);
+        // Overlay gone: the screen shows the back buffer again.
+        EXPECT_EQ(std::vector<uint8_t>(shown.begin() + 800 * 300, shown.begin() + 800 * 301),
+                  std::vector<uint8_t>(g_display->backBuffer + 800 * 300, g_display->backBuffer + 800 * 301));
+        backToMenu();
+    }
+}
+
+TEST_F(ReplayScreenTest, PauseHoldsTheReplayAndEscLeavesItMidway) {
+    ASSERT_TRUE(folder.ok());
+    playRound(0);
+    const GameState before = GameState::now();
+    watch(20);
+    const uint64_t held = fieldHash(*g_display);
+    tap({key::pause});
+    frames(10);
+    EXPECT_EQ(fieldHash(*g_display), held);
+    tap({key::pause});
+    frames(3);
+    EXPECT_NE(fieldHash(*g_display), held);
+    // An explosion of the replayed round is still running: it goes too.
+    tap({key::escape});
+    frame();
+    EXPECT_FALSE(g_replayShown);
+    EXPECT_TRUE(GameState::now() == before);
+}
+
+TEST_F(ReplayScreenTest, NoReplayFileLeavesTheStatisticsAsTheyAre) {
+    ASSERT_TRUE(folder.ok());
+    playRound(0);
+    std::filesystem::remove(kLastRoundFile);
+    const GameState before = GameState::now();
+    watch(3);
+    EXPECT_FALSE(g_replayShown);
+    EXPECT_TRUE(GameState::now() == before);
+}
+
+TEST_F(ReplayScreenTest, RoundLeftWithEscIsKeptToo) {
+    ASSERT_TRUE(folder.ok());
+    startRoundFromMenu();
+    frames(40);
+    tap({key::escape});
+    frames(2);
+    ASSERT_EQ(handler(), menuKeys);
+    int status = -1;
+    const std::string shown = capture(kLastRoundFile, &status);
+    EXPECT_EQ(status, kReplayMatches) << shown;
+    EXPECT_NE(shown.find("play frames 41,"), std::string::npos) << shown;
+}
+
+TEST_F(ReplayScreenTest, CheckPrintsTheStatisticsAndTellsOutcomesApart) {
+    ASSERT_TRUE(folder.ok());
+    playRound(1);
+    ASSERT_TRUE(statisticsShown());
+    char rows[2][128];
+    for (int seat = 0; seat < 2; ++seat) {
+        const Player& p = *g_players[seat];
+        std::snprintf(rows[seat], sizeof rows[seat], "%-11.11s      %3.3s      %3.3s  %6d  %9d  %5d  %7d  %12d",
+                      p.name, p.alive | p.escaped ? "YES" : "NO", p.escaped ? "YES" : "NO", p.roundScore,
+                      p.victories, p.games, p.escapes, p.totalScore);
+    }
+    int status = -1;
+    const std::string shown = capture(kLastRoundFile, &status);
+    EXPECT_EQ(status, kReplayMatches) << shown;
+    EXPECT_NE(shown.find(rows[0]), std::string::npos) << shown;
+    EXPECT_NE(shown.find(rows[1]), std::string::npos) << shown;
+    // The check used its own seats and devices: the game's are untouched.
+    EXPECT_TRUE(statisticsShown());
+
+    const std::vector<uint8_t> file = readFile(kLastRoundFile);
+    const size_t outcome = file.size() - kReplayOutcomeSize;
+    // A changed score, play-frame count or field hash in the outcome.
+    for (size_t at : {outcome + 8, outcome + 12 * kSeatCount, outcome + 12 * kSeatCount + 4}) {
+        std::vector<uint8_t> changed = file;
+        changed[at] ^= 1;
+        writeFile("changed.rpl", changed);
+        const std::string verdict = capture("changed.rpl", &status);
+        EXPECT_EQ(status, kReplayDiffers) << at;
+        EXPECT_NE(verdict.find("differs"), std::string::npos) << verdict;
+    }
+    std::vector<uint8_t> truncated(file.begin(), file.end() - 1);
+    writeFile("cut.rpl", truncated);
+    const std::string reason = capture("cut.rpl", &status, true);
+    EXPECT_EQ(status, kReplayInvalid);
+    EXPECT_NE(reason.find("not a valid replay"), std::string::npos) << reason;
+}
+
+// Recorded by tools/make_replays.cpp; a change to the rules shows up here.
+TEST(RegressionReplays, EachPlaysToItsRecordedOutcome) {
+    for (const char* name : {"two_humans_escape.rpl", "ten_seats_computers.rpl", "pause_and_focus.rpl"}) {
+        const std::string path = std::string(BRASK_REPLAY_DIR) + "/" + name;
+        int status = -1;
+        const std::string shown = capture(path.c_str(), &status);
+        EXPECT_EQ(status, kReplayMatches) << path << "\n" << shown;
+    }
+}
