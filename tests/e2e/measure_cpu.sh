@@ -1,60 +1,108 @@
 #!/usr/bin/env bash
-# Measures the CPU the real game uses under a virtual X server: on the main
-# menu, and in a round steered so that both default seats run on for a while.
-# Not part of the test suite (the figures depend on the machine):
+# Measures what the real game costs under a virtual X server, screen by
+# screen: the main menu, a round in play, the statistics and the setup
+# screen. Not part of the test suite (the figures depend on the machine):
 #
-#   tests/e2e/measure_cpu.sh build/brask build/data
+#   tests/e2e/measure_cpu.sh build/brask build/data [WIDTHxHEIGHT]
 #
-# Prints the share of one core for the whole process, its frame thread and
-# its main thread (which presents the frames through SDL).
+# The screen is 800x600 unless given. SDL's variables pass through to the
+# game (SDL_RENDER_DRIVER=opengl, say, for the accelerated renderer).
+# Prints the way frames reach the screen, the seconds from start to the
+# first picture, and per screen the share of one core for the whole process
+# and for each of its busy threads, and the peak resident memory (VmHWM).
+# Shares of a shared, busy machine vary: compare runs made one after the
+# other, not against figures of another day.
 set -u
 brask=$(realpath "$1")
 data=$2
-. "$(dirname "$0")/xvfb_session.sh"
-start_xvfb
+size=${3:-800x600}
+here=$(dirname "$0")
+. "$here/xvfb_session.sh"
+start_xvfb "$size"
 
-(cd "$data" && exec "$brask") >"$work/game.out" 2>&1 &
-game=$!
-wait_for_game_window "$work/game.out"
+python3 "$here/first_frame.py" "$data" "$brask" >"$work/first_frame" &
+starter=$!
+for _ in $(seq 100); do
+  game=$(head -n1 "$work/first_frame" 2>/dev/null)
+  [ -n "$game" ] && break
+  sleep 0.05
+done
+wait "$starter"
+first=$(sed -n 2p "$work/first_frame")
+if [ -z "$game" ] || ! kill -0 "$game" 2>/dev/null; then echo "FAIL: the game did not start"; exit 1; fi
+window=$(xdotool search --sync --pid "$game" 2>/dev/null | head -n1)
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+
+path="window surface (no OpenGL)"
+gl=$(grep -o -m1 -E '[^/]*(swrast_dri|libgallium|llvmpipe|_dri)[^/ ]*\.so' /proc/"$game"/maps)
+if [ -n "$gl" ]; then
+  path="accelerated renderer, OpenGL through $gl"
+elif grep -q -E 'libGL(X|_)|libEGL' /proc/"$game"/maps; then
+  path="accelerated renderer, OpenGL"
+fi
+echo "screen $size, render path: $path"
+echo "start to first picture: $first s"
+
 hz=$(getconf CLK_TCK)
-
-ticks() { awk '{print $14 + $15}' "$1"; }
-# The frame thread is the game's busiest unnamed thread besides the main one.
-frame_thread() {
+ticks() { awk '{print $14 + $15}' "$1" 2>/dev/null || echo 0; }
+snapshot() {  # prints "tid name ticks" for the process and each thread
+  echo "all process $(ticks /proc/"$game"/stat)"
   for t in /proc/"$game"/task/*; do
-    [ "$(basename "$t")" = "$game" ] && continue
-    [ "$(cat "$t/comm")" = "brask" ] && echo "$(ticks "$t/stat") $t"
-  done | sort -n | tail -n1 | cut -d' ' -f2
+    echo "$(basename "$t") $(tr ' ' '_' <"$t/comm") $(ticks "$t/stat")"
+  done
 }
 measure() {  # label seconds
-  local thread p0 f0 m0 p1 f1 m1
-  thread=$(frame_thread)
-  p0=$(ticks /proc/"$game"/stat); f0=$(ticks "$thread/stat"); m0=$(ticks /proc/"$game"/task/"$game"/stat)
+  local before after
+  before=$(snapshot)
   sleep "$2"
-  p1=$(ticks /proc/"$game"/stat); f1=$(ticks "$thread/stat"); m1=$(ticks /proc/"$game"/task/"$game"/stat)
-  share() { echo "scale=1; ($2 - $1) * 100 / ($hz * $3)" | bc; }
-  echo "$1 ($2 s): process $(share "$p0" "$p1" "$2")%, frame thread $(share "$f0" "$f1" "$2")%," \
-       "main thread $(share "$m0" "$m1" "$2")% of one core"
+  after=$(snapshot)
+  local hwm
+  hwm=$(awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' /proc/"$game"/status)
+  # Threads by role: the main one, the frame thread (the game's busiest
+  # unnamed one besides main), the rest by name with their counts.
+  join <(echo "$before" | sort) <(echo "$after" | sort) | awk -v hz="$hz" -v s="$2" -v main="$game" \
+    -v label="$1" -v hwm="$hwm" '
+    { share = ($5 - $3) * 100 / (hz * s) }
+    $1 == "all" { total = share; next }
+    $1 == main { mainShare = share; next }
+    $2 == "brask" && share >= frameShare { if (frameTid != "") { other["brask"] += frameShare; count["brask"]++ }
+                                           frameShare = share; frameTid = $1; next }
+    { name = $2; sub(/[-_:]?[0-9]+$/, "", name); other[name] += share; count[name]++ }
+    END {
+      line = sprintf("%-10s process %5.1f%%  main %5.1f%%  frame %5.1f%%", label, total, mainShare, frameShare)
+      for (n in other) if (other[n] >= 0.1) line = line sprintf("  %s(x%d) %.1f%%", n, count[n], other[n])
+      print line "  VmHWM " hwm
+    }'
 }
 press() { xdotool keydown "$@"; sleep 0.1; xdotool keyup "$@"; }
 
 sleep 1
-measure "main menu" 10
+measure menu 8
 
-# Both seats turn down, later towards each other, later up: about nine
-# seconds of play before anyone crashes.
+# Both seats turn down, later towards each other: several seconds of play
+# before anyone crashes.
 press space
 sleep 1.2
 press Alt_L Left
-( sleep 3.3; press Control_L Right; sleep 1.5; press Control_L Right ) &
+( sleep 3.3; press Control_L Right ) &
 turns=$!
-measure "round" 8
+measure round 5
 wait "$turns"
-# From the round or from the statistics after it, back to the menu and out.
+press Escape   # back to the menu, the round not scored
+sleep 0.5
+press s
+sleep 0.5
+measure statistics 5
 press space
-sleep 0.3
+sleep 0.5
+press Return
+sleep 0.5
+measure setup 5
 press Escape
 sleep 0.5
 press Escape
-wait "$game"
+for _ in $(seq 300); do
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.1
+done
 game=

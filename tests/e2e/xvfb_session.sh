@@ -27,8 +27,9 @@ trap xvfb_session_cleanup EXIT
 # -noreset: otherwise the server resets whenever its last client leaves
 # (the game between two starts, or an xdotool call before the game is up)
 # and refuses the next connection for a moment.
+# An optional argument sets the screen size, 1024x768 unless given.
 start_xvfb() {
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 5 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -44,10 +44,18 @@ RowSpan drawWhole(const Frame& frame, const uint32_t* colours, uint32_t black, c
             convertRow(in, columns, frame.width, colours, black, out);
             continue;
         }
-        for (int32_t x = 0; x < frame.width; ++x) {
-            const uint32_t c = in != nullptr && x < columns ? colours[in[x]] : black;
-            uint32_t* run = out + x * k;
-            for (int32_t j = 0; j < k; ++j) run[j] = c;
+        if (k == 2) {
+            for (int32_t x = 0; x < frame.width; ++x) {
+                const uint32_t c = in != nullptr && x < columns ? colours[in[x]] : black;
+                out[2 * x] = c;
+                out[2 * x + 1] = c;
+            }
+        } else {
+            for (int32_t x = 0; x < frame.width; ++x) {
+                const uint32_t c = in != nullptr && x < columns ? colours[in[x]] : black;
+                uint32_t* run = out + x * k;
+                for (int32_t j = 0; j < k; ++j) run[j] = c;
+            }
         }
         for (int32_t j = 1; j < k; ++j)
             std::memcpy(outputRow(output, outputPitch, top + j) + fit.x, out, static_cast<size_t>(fit.width) * 4);
@@ -62,10 +70,12 @@ int32_t nearest(int32_t d, int32_t n, int32_t size) {
 
 RowSpan drawNearest(const Frame& frame, const uint32_t* colours, uint32_t black, const FrameFit& fit, RowSpan rows,
                     uint32_t* output, int32_t outputPitch) {
-    // Kept from call to call: the output width rarely changes.
-    static std::vector<int32_t> sourceColumn;
-    sourceColumn.resize(static_cast<size_t>(fit.width));
-    for (int32_t x = 0; x < fit.width; ++x) sourceColumn[size_t(x)] = nearest(x, fit.width, frame.width);
+    // How many output columns show each frame column (at least one: this is
+    // an enlargement). Kept from call to call: the output width rarely changes.
+    static std::vector<int32_t> repeats;
+    repeats.assign(static_cast<size_t>(frame.width), 0);
+    int32_t most = 0;
+    for (int32_t x = 0; x < fit.width; ++x) most = std::max(most, ++repeats[size_t(nearest(x, fit.width, frame.width))]);
     const int32_t columns = columnsShown(frame);
     RowSpan written{fit.height, 0};
     const uint32_t* previous = nullptr;
@@ -78,11 +88,25 @@ RowSpan drawNearest(const Frame& frame, const uint32_t* colours, uint32_t black,
         if (sy == previousSource) {
             std::memcpy(out, previous, static_cast<size_t>(fit.width) * 4);
         } else {
+            // Each frame pixel converted once and written over its columns;
+            // where no column is shown more than twice, as two stores that
+            // the next pixel partly overwrites.
             const uint8_t* in = frameRow(frame, sy);
-            for (int32_t x = 0; x < fit.width; ++x) {
-                const int32_t sx = sourceColumn[size_t(x)];
-                out[x] = in != nullptr && sx < columns ? colours[in[sx]] : black;
+            const int32_t* __restrict repeat = repeats.data();
+            int32_t at = 0;
+            const int32_t last = frame.width - 1;
+            for (int32_t x = 0; x < last; ++x) {
+                const uint32_t c = in != nullptr && x < columns ? colours[in[x]] : black;
+                if (most <= 2) {
+                    out[at] = c;
+                    out[at + 1] = c;
+                } else {
+                    for (int32_t j = 0; j < repeat[x]; ++j) out[at + j] = c;
+                }
+                at += repeat[x];
             }
+            const uint32_t c = in != nullptr && last < columns ? colours[in[last]] : black;
+            for (; at < fit.width; ++at) out[at] = c;
         }
         previous = out;
         previousSource = sy;
@@ -102,30 +126,48 @@ RowSpan coveredBy(int32_t d, int32_t n, int32_t size) {
 
 RowSpan drawAveraged(const Frame& frame, const PixelFormat32& format, const FrameFit& fit, RowSpan rows,
                      uint32_t* output, int32_t outputPitch) {
+    // Separable: the band's rows summed per frame column, then the columns
+    // of each output pixel summed. Kept from call to call.
+    static std::vector<RowSpan> spans;
+    static std::vector<uint32_t> sums;  // red, green, blue per frame column
+    spans.resize(static_cast<size_t>(fit.width));
+    for (int32_t x = 0; x < fit.width; ++x) spans[size_t(x)] = coveredBy(x, fit.width, frame.width);
+    sums.resize(static_cast<size_t>(frame.width) * 3);
     const int32_t columns = columnsShown(frame);
     RowSpan written{fit.height, 0};
     for (int32_t y = 0; y < fit.height; ++y) {
         const RowSpan band = coveredBy(y, fit.height, frame.height);
         if (band.end <= rows.begin) continue;
         if (band.begin >= rows.end) break;
-        uint32_t* out = outputRow(output, outputPitch, fit.y + y) + fit.x;
-        for (int32_t x = 0; x < fit.width; ++x) {
-            const RowSpan span = coveredBy(x, fit.width, frame.width);
-            uint32_t red = 0, green = 0, blue = 0;
-            for (int32_t sy = band.begin; sy < band.end; ++sy) {
-                const uint8_t* in = frameRow(frame, sy);
-                if (in == nullptr) continue;  // black adds nothing
-                for (int32_t sx = span.begin; sx < std::min(span.end, columns); ++sx) {
-                    const platform::Rgb& c = frame.palette[in[sx]];
-                    red += c.red;
-                    green += c.green;
-                    blue += c.blue;
-                }
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int32_t sy = band.begin; sy < band.end; ++sy) {
+            const uint8_t* in = frameRow(frame, sy);
+            if (in == nullptr) continue;  // black adds nothing
+            uint32_t* sum = sums.data();
+            for (int32_t sx = 0; sx < columns; ++sx) {
+                const platform::Rgb& c = frame.palette[in[sx]];
+                sum[3 * sx] += c.red;
+                sum[3 * sx + 1] += c.green;
+                sum[3 * sx + 2] += c.blue;
             }
-            const uint32_t count = uint32_t(band.end - band.begin) * uint32_t(span.end - span.begin);
-            out[x] = format.opaque | ((red + count / 2) / count) << format.redShift |
-                     ((green + count / 2) / count) << format.greenShift | ((blue + count / 2) / count)
-                                                                             << format.blueShift;
+        }
+        uint32_t* out = outputRow(output, outputPitch, fit.y + y) + fit.x;
+        const uint32_t height = uint32_t(band.end - band.begin);
+        for (int32_t x = 0; x < fit.width; ++x) {
+            const RowSpan span = spans[size_t(x)];
+            uint32_t red = 0, green = 0, blue = 0;
+            for (int32_t sx = span.begin; sx < span.end; ++sx) {
+                red += sums[size_t(3 * sx)];
+                green += sums[size_t(3 * sx + 1)];
+                blue += sums[size_t(3 * sx + 2)];
+            }
+            // The mean by a multiply: a division per channel and pixel
+            // would cost more than all the rest.
+            const uint32_t count = height * uint32_t(span.end - span.begin);
+            const uint32_t scale = (65536u + count / 2) / count;
+            auto mean = [scale](uint32_t total) { return std::min<uint32_t>((total * scale + 32768u) >> 16, 255u); };
+            out[x] = format.opaque | mean(red) << format.redShift | mean(green) << format.greenShift |
+                     mean(blue) << format.blueShift;
         }
         written.begin = std::min(written.begin, y);
         written.end = y + 1;

@@ -1,6 +1,7 @@
 // The game window and the main thread's event loop.
 #include "platform/sdl/window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -98,6 +99,22 @@ bool pushEvent(Uint32 type) {
     SDL_Event event = {};
     event.type = type;
     return SDL_PushEvent(&event) > 0;
+}
+
+// Below 800 x 600 the picture can only be shrunk, which blurs trails; the
+// window never gets smaller than that unless the screen itself is.
+void keepWholePixels(SDL_Window* window) {
+    SDL_Rect usable = {0, 0, kWidth, kHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || (usable.w >= kWidth && usable.h >= kHeight)) {
+        SDL_SetWindowMinimumSize(window, kWidth, kHeight);
+        return;
+    }
+    // A small screen: the largest window of the game's shape that fits.
+    const int width = std::min(usable.w, usable.h * kWidth / kHeight);
+    const int height = width * kHeight / kWidth;
+    SDL_SetWindowMinimumSize(window, width, height);
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 platform::WindowEvent handleWindowEvent(const SDL_WindowEvent& event) {
@@ -199,6 +216,7 @@ bool windowCreate(const WindowOptions& options) {
     }
     state.window.reset(SDL_CreateWindow("brask", place.x, place.y, place.w, place.h, flags));
     if (!state.window) return createFailed(SDL_GetError());
+    if (options.windowed) keepWholePixels(state.window.get());
     if (!options.windowed) {
         // Full screen is the window manager's job. Where there is none the
         // window already covers the whole desktop, and asking would only

@@ -209,6 +209,21 @@ TEST(SdlDisplaySetUp, StepsNeedTheWindowAndEightBits) {
     platform::windowDestroy();
 }
 
+// A smaller window could only shrink the picture, which blurs trails.
+TEST(SdlWindowSize, TheWindowStaysAtLeastTheGamesSize) {
+    useTestDrivers();
+    ASSERT_TRUE(platform::windowCreate(platform::WindowOptions{true}));
+    int width = 0, height = 0;
+    SDL_GetWindowMinimumSize(sdl::window(), &width, &height);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    SDL_SetWindowSize(sdl::window(), 400, 300);
+    SDL_GetWindowSize(sdl::window(), &width, &height);
+    EXPECT_GE(width, kWidth);
+    EXPECT_GE(height, kHeight);
+    platform::windowDestroy();
+}
+
 TEST(SdlWindowFullScreen, OpensAndClosesCleanly) {
     useTestDrivers();
     ASSERT_TRUE(platform::windowCreate(platform::WindowOptions{}));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdl/frame_convert.h"
+#include "platform/sdl/shown_frame.h"
 
 namespace {
 
@@ -81,6 +82,30 @@ TEST(FrameMailbox, AFrameLikeTheLastOneIsNotHandedOver) {
         EXPECT_TRUE(mailbox.publish(pixels.data(), 4, 4, c.copyHeight, palette.entries)) << c.what;
         EXPECT_NE(mailbox.takeNewest(), nullptr) << c.what;
         EXPECT_FALSE(mailbox.publish(pixels.data(), 4, 4, c.copyHeight, palette.entries)) << c.what;
+    }
+}
+
+// The overlay is drawn on the screen's copy: putting it up or taking it
+// away hands over a frame whose changed rows are the overlay's, and only
+// those go to the screen again.
+TEST(FrameMailbox, AnOverlayChangeMarksTheRowsItCovers) {
+    sdl::FrameMailbox mailbox(200, 100);
+    const Palette palette = greyPalette();
+    const std::vector<uint8_t> pixels(200 * 100, 3);
+    sdl::ShownFrame shown;
+    ASSERT_TRUE(mailbox.publish(pixels.data(), 200, 200, 100, palette.entries));
+    shown.take(*mailbox.takeNewest());
+
+    for (const char* text : {"PAUSED", static_cast<const char*>(nullptr)}) {
+        platform::displaySetOverlay(text);
+        ASSERT_TRUE(mailbox.publish(pixels.data(), 200, 200, 100, palette.entries)) << (text ? text : "none");
+        const std::vector<sdl::RowSpan>& changed = shown.take(*mailbox.takeNewest());
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_GT(changed[0].begin, 10);
+        EXPECT_LT(changed[0].end, 90);
+        EXPECT_LT(changed[0].begin, 50);
+        EXPECT_GT(changed[0].end, 50);
+        EXPECT_FALSE(mailbox.publish(pixels.data(), 200, 200, 100, palette.entries)) << "nothing changed since";
     }
 }
 
