@@ -62,8 +62,8 @@ press() {
   xdotool keyup "$1"
   sleep 0.15
 }
-# A modifier only counts when it goes down in the same poll as the function
-# key: one key sequence, no delay between its keys.
+# Modifier and function key in one key sequence, no delay between them: the
+# chord pressed all at once (keys_as_pressed.sh holds the modifier first).
 chord() {
   xdotool keydown --delay 0 "$1+$2"
   sleep 0.15
