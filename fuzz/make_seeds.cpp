@@ -2,11 +2,12 @@
 // code: save games written by saveGame (a fresh roster, and one after rounds
 // of computer seats), a frame the headless screen saved as a BMP, small BMP
 // and WAV files of every kind the readers accept, and the data files the
-// build generated (title picture, palette, closing sound) where they exist.
+// build generated (title picture, palette, closing sound) where they exist,
+// and the regression rounds' replays.
 //
 //   brask_fuzz_seeds OUTPUT_FOLDER [DATA_FOLDER]
 //
-// OUTPUT_FOLDER gets palette/, bmp/, save/ and wav/.
+// OUTPUT_FOLDER gets palette/, bmp/, save/, wav/ and replay/.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "screens/setup_screen.h"
 #include "support/bmp_file.h"
 #include "support/headless_game.h"
+#include "support/replay_rounds.h"
 #include "support/temp_dir.h"
 #include "support/wav_bytes.h"
 #include "video/display.h"
@@ -205,6 +207,20 @@ void writeSaveSeeds(const fs::path& folder) {
     stopGame();
 }
 
+// Replays: the regression rounds, recorded afresh by the game's own code.
+void writeReplaySeeds(const fs::path& folder) {
+    TempDir scratch;
+    for (auto make : regressionRounds()) {
+        const RecordedRound round = make();
+        if (round.file.empty()) {
+            std::fprintf(stderr, "brask_fuzz_seeds: %s was not recorded\n", round.name.c_str());
+            g_failed = true;
+            continue;
+        }
+        put(folder / round.name, round.file);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,11 +230,12 @@ int main(int argc, char** argv) {
     }
     const fs::path out = fs::absolute(argv[1]);
     const fs::path data = argc > 2 ? fs::absolute(argv[2]) : fs::path();
-    for (const char* name : {"palette", "bmp", "save", "wav"}) fs::create_directories(out / name);
+    for (const char* name : {"palette", "bmp", "save", "wav", "replay"}) fs::create_directories(out / name);
 
     writePictureSeeds(out / "bmp");
     writeSoundSeeds(out / "wav");
     writeSaveSeeds(out / "save");
+    writeReplaySeeds(out / "replay");
     if (!data.empty()) {
         copyIfThere(data / "quelm4ra.bmp", out / "bmp" / "quelm4ra.bmp");
         copyIfThere(data / "palette.bmp", out / "bmp" / "palette.bmp");
