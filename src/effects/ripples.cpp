@@ -18,8 +18,10 @@ constexpr uint32_t kSampleLimit = 76799;
 
 // The two per-cell loops of every title frame, also built for wider vector
 // units; the loader picks the best the CPU has. Not with clang, whose clones
-// of member functions (clang 14) leave the plain symbol undefined at link time.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang__)
+// of member functions (clang 14) leave the plain symbol undefined at link
+// time, and not under the thread sanitizer, whose run-time is not up yet when
+// the loader picks a clone.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define RIPPLES_HOT_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define RIPPLES_HOT_LOOP
