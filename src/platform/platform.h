@@ -43,7 +43,7 @@ enum class WindowEvent {
     none,          // nothing happened (timeout); call again
     focusLost,
     focusGained,
-    closeRequested,  // window manager, Ctrl+C, SIGTERM or windowRequestClose()
+    closeRequested,  // window manager, Ctrl+C, SIGTERM, SIGHUP or windowRequestClose()
 };
 
 // Main thread. Creates and shows the one game window; false if it cannot.
@@ -54,6 +54,9 @@ const char* windowCreateFailure();
 // Main thread. Blocks until the next window event (presenting any frame the
 // frame thread handed over meanwhile) and returns it.
 WindowEvent windowNextEvent();
+// Main thread. Like windowNextEvent, but never waits: none when no event is
+// pending.
+WindowEvent windowPollEvent();
 // Any thread. Asks for an orderly close: windowNextEvent reports closeRequested.
 void windowRequestClose();
 // Main thread. Destroys the window; windowNextEvent must not be called after.
@@ -184,9 +187,12 @@ void eventDestroy(Event* event);
 
 // ----------------------------------------------------------------- sound ----
 
-// Plays a WAV file to its end, synchronously. Returns at once when there is
-// no audio device or the file cannot be read.
-void soundPlaySync(const char* fileName);
+// Main thread. Plays a WAV file synchronously: returns when it has played to
+// its end, after limitMilliseconds (negative: no limit), after soundStop, or
+// as soon as stopEarly, asked every few milliseconds on the calling thread,
+// says true. Returns at once when there is no audio device or the file
+// cannot be read.
+void soundPlaySync(const char* fileName, int32_t limitMilliseconds = -1, bool (*stopEarly)() = nullptr);
 // Stops any sound that is playing.
 void soundStop();
 

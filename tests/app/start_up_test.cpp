@@ -165,6 +165,46 @@ TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheSoundBeforeTheDevicesGo) {
     }
 }
 
+// The closing sound is waited for three seconds at most; a second close
+// request while it plays ends the wait at once.
+TEST_F(StartUpTest, TheClosingSoundHoldsTheQuitThreeSecondsAtMost) {
+    struct Case {
+        const char* what;
+        uint64_t soundMilliseconds;
+        bool secondClose;
+        uint64_t waitedAtLeast;
+        uint64_t waitedAtMost;
+    };
+    const Case cases[] = {
+        {"a short sound plays to its end", 1200, false, 1200, 1300},
+        {"a two-minute sound is cut after three seconds", 120000, false, 3000, 3100},
+        {"a second close request cuts it at once", 120000, true, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        headless::setSoundLength(c.soundMilliseconds);
+        ASSERT_TRUE(startUp());
+        uint64_t soundStarted = 0;
+        headless::onSoundCall([&](const std::string& call) {
+            if (call != "play delay.wav") return;
+            soundStarted = headless::virtualMilliseconds();
+            if (c.secondClose) headless::injectWindowEvent(platform::WindowEvent::closeRequested);
+        });
+        headless::injectWindowEvent(platform::WindowEvent::closeRequested);
+        runMessageLoop();
+        headless::onSoundCall(nullptr);
+        // The frame thread's last frame adds a blank or two to the clock.
+        const uint64_t waited = headless::virtualMilliseconds() - soundStarted;
+        EXPECT_GE(waited, c.waitedAtLeast);
+        EXPECT_LE(waited, c.waitedAtMost);
+        EXPECT_EQ(headless::soundCalls(), kClosingSound);
+        EXPECT_FALSE(g_frameThread.joinable());
+        EXPECT_FALSE(headless::windowExists());
+    }
+}
+
 // Started away from its data, the game reads the title picture, palette and
 // sound from the data folder.
 TEST_F(StartUpTest, TheDataFilesComeFromTheDataFolder) {
@@ -219,7 +259,8 @@ TEST_F(StartUpTest, TheExitStatusTellsHowTheRunEnded) {
     headless::failWindowCreate(true);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run({"brask"}), 1);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("window"), std::string::npos);
+    // The platform's own reason comes with it.
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("window: window creation made to fail"), std::string::npos);
     headless::failWindowCreate(false);
 
     // A device that cannot be set up is no success: its text and code.

@@ -93,6 +93,9 @@ bool saveLastFrameBmp(const std::string& fileName);
 
 // --- sound
 const std::vector<std::string>& soundCalls();  // "play <file>" / "stop", in order
+// How long every sound played from now on lasts on the virtual clock (0, the
+// start, ends it at once). Its stop-early check is asked every 5 ms of it.
+void setSoundLength(uint64_t milliseconds);
 // Called on the calling thread after each sound call is recorded, with the
 // call as soundCalls shows it; lets a test see what else holds at that moment.
 void onSoundCall(std::function<void(const std::string& call)> hook);

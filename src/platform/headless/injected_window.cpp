@@ -68,6 +68,14 @@ WindowEvent windowNextEvent() {
     return event;
 }
 
+WindowEvent windowPollEvent() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_state.events.empty()) return WindowEvent::none;
+    const WindowEvent event = g_state.events.front();
+    g_state.events.pop_front();
+    return event;
+}
+
 void windowRequestClose() { queue(WindowEvent::closeRequested); }
 
 void windowDestroy() {

@@ -1,4 +1,5 @@
-// The sound of the headless platform: calls are recorded, nothing is played.
+// The sound of the headless platform: calls are recorded, nothing is played;
+// a sound lasts as long as the test says, on the virtual clock.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,10 @@ std::mutex g_mutex;
 std::vector<std::string> g_calls;
 using SoundHook = std::function<void(const std::string&)>;
 std::shared_ptr<SoundHook> g_hook;
+uint64_t g_soundMilliseconds = 0;
+
+// How often a playing sound asks whether to stop early, in virtual time.
+constexpr uint64_t kAskEvery = 5;
 
 void record(std::string call) {
     std::shared_ptr<SoundHook> hook;
@@ -30,7 +35,21 @@ void record(std::string call) {
 
 namespace platform {
 
-void soundPlaySync(const char* fileName) { record(std::string("play ") + (fileName != nullptr ? fileName : "")); }
+void soundPlaySync(const char* fileName, int32_t limitMilliseconds, bool (*stopEarly)()) {
+    record(std::string("play ") + (fileName != nullptr ? fileName : ""));
+    uint64_t left;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        left = g_soundMilliseconds;
+    }
+    if (limitMilliseconds >= 0 && uint64_t(limitMilliseconds) < left) left = uint64_t(limitMilliseconds);
+    while (left > 0) {
+        const uint64_t step = left < kAskEvery ? left : kAskEvery;
+        headless::detail::advanceMilliseconds(step);
+        left -= step;
+        if (stopEarly != nullptr && stopEarly()) return;
+    }
+}
 void soundStop() { record("stop"); }
 
 }  // namespace platform
@@ -47,10 +66,16 @@ void onSoundCall(std::function<void(const std::string& call)> hook) {
     g_hook = hook ? std::make_shared<SoundHook>(std::move(hook)) : nullptr;
 }
 
+void setSoundLength(uint64_t milliseconds) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_soundMilliseconds = milliseconds;
+}
+
 namespace detail {
 
 void resetSound() {
     std::lock_guard<std::mutex> lock(g_mutex);
+    g_soundMilliseconds = 0;
     g_calls.clear();
     g_hook = nullptr;
 }

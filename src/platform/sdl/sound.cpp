@@ -1,4 +1,5 @@
 // The closing sound: a WAV file played to its end on a device of its own.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -21,7 +22,12 @@ SDL_AudioSpec audioFormatOf(const platform::WavSound& sound) {
     wanted.freq = sound.sampleRate;
     wanted.format = sound.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     wanted.channels = static_cast<Uint8>(sound.channels);
-    wanted.samples = 2048;
+    // At most about 50 ms of sound per device buffer, whatever the rate:
+    // closing the device waits for the buffer being played, and at a low
+    // rate a fixed 2048 samples would hold the quit for many seconds.
+    Uint16 samples = 2048;
+    while (samples > 16 && int64_t(samples) * 1000 > int64_t(sound.sampleRate) * 50) samples /= 2;
+    wanted.samples = samples;
     wanted.callback = nullptr;  // queued, not pulled
     return wanted;
 }
@@ -30,7 +36,7 @@ SDL_AudioSpec audioFormatOf(const platform::WavSound& sound) {
 
 namespace platform {
 
-void soundPlaySync(const char* fileName) {
+void soundPlaySync(const char* fileName, int32_t limitMilliseconds, bool (*stopEarly)()) {
     const uint64_t stopsBefore = s_stopCount.load();
     const WavSound sound = wavLoad(fileName);
     if (sound.empty()) return;
@@ -49,8 +55,14 @@ void soundPlaySync(const char* fileName) {
     // The device's own buffer still plays after the queue has run dry.
     const auto deviceBuffer = std::chrono::milliseconds(
         obtained.freq > 0 ? static_cast<int64_t>(obtained.samples) * 1000 / obtained.freq : 0);
-    const auto giveUp = Clock::now() + length + deviceBuffer + kTimeoutMargin;
-    const auto stopped = [stopsBefore] { return s_stopCount.load() != stopsBefore; };
+    auto giveUp = Clock::now() + length + deviceBuffer + kTimeoutMargin;
+    if (limitMilliseconds >= 0) giveUp = std::min(giveUp, Clock::now() + std::chrono::milliseconds(limitMilliseconds));
+    // Once stopped, stopped for good: the caller's question is not asked again.
+    bool stopDecided = false;
+    const auto stopped = [&stopDecided, stopsBefore, stopEarly] {
+        if (!stopDecided) stopDecided = s_stopCount.load() != stopsBefore || (stopEarly != nullptr && stopEarly());
+        return stopDecided;
+    };
 
     SDL_PauseAudioDevice(device.get(), 0);
     while (SDL_GetQueuedAudioSize(device.get()) > 0 && Clock::now() < giveUp && !stopped()) {

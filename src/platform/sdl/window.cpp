@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/gamepad_events.h"
+#include "platform/sdl/hang_up.h"
 #include "platform/sdl/keyboard_events.h"
 #include "platform/sdl/screen.h"
 #include "platform/sdl/sdl_handles.h"
@@ -167,6 +168,26 @@ platform::WindowEvent handleEvent(const SDL_Event& event) {
     return platform::WindowEvent::none;
 }
 
+// Events until one matters, waiting up to waitMilliseconds for the first
+// (0: not at all).
+platform::WindowEvent nextEvent(int waitMilliseconds) {
+    if (s_closeRequested.exchange(false) || sdl::hangUpTaken()) return platform::WindowEvent::closeRequested;
+    if (!sdl::windowExists()) {
+        // Still a wait, so a caller's loop never spins.
+        SDL_Delay(static_cast<Uint32>(waitMilliseconds));
+        return platform::WindowEvent::none;
+    }
+    sdl::screenShowNewest();
+    SDL_Event event;
+    int got = waitMilliseconds > 0 ? SDL_WaitEventTimeout(&event, waitMilliseconds) : SDL_PollEvent(&event);
+    while (got != 0) {
+        const platform::WindowEvent result = handleEvent(event);
+        if (result != platform::WindowEvent::none) return result;
+        got = SDL_PollEvent(&event);
+    }
+    return platform::WindowEvent::none;
+}
+
 }  // namespace
 
 namespace sdl {
@@ -227,6 +248,7 @@ bool windowCreate(const WindowOptions& options) {
     }
     state.windowId = SDL_GetWindowID(state.window.get());
     sdl::watchForDisplayLoss();
+    sdl::hangUpCloses();
     // Keys are read as positions only; no input method may swallow them.
     SDL_StopTextInput();
     sdl::padsOpen();
@@ -237,23 +259,10 @@ bool windowCreate(const WindowOptions& options) {
 
 const char* windowCreateFailure() { return s_createFailure.c_str(); }
 
-WindowEvent windowNextEvent() {
-    if (s_closeRequested.exchange(false)) return WindowEvent::closeRequested;
-    if (!sdl::windowExists()) {
-        // Still a wait, so a caller's loop never spins.
-        SDL_Delay(kWaitMilliseconds);
-        return WindowEvent::none;
-    }
-    sdl::screenShowNewest();
-    SDL_Event event;
-    int got = SDL_WaitEventTimeout(&event, kWaitMilliseconds);
-    while (got != 0) {
-        const WindowEvent result = handleEvent(event);
-        if (result != WindowEvent::none) return result;
-        got = SDL_PollEvent(&event);
-    }
-    return WindowEvent::none;
-}
+WindowEvent windowNextEvent() { return nextEvent(kWaitMilliseconds); }
+
+WindowEvent windowPollEvent() { return nextEvent(0); }
+
 
 void windowRequestClose() {
     s_closeRequested.store(true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -62,6 +63,25 @@ TEST_F(SdlSoundTest, StopEndsALongSound) {
     stopper.join();
     // Far from the minute the sound lasts, however loaded the machine.
     EXPECT_LT(took, std::chrono::seconds(30));
+}
+
+std::atomic<int> s_asked{0};
+bool stopOnTheThirdAsk() { return ++s_asked >= 3; }
+
+// A minute of sound, cut by the limit or by the caller's early stop.
+TEST_F(SdlSoundTest, LimitOrEarlyStopEndsALongSound) {
+    const auto samples = countingSamples(8000 * 60);
+    writeFileBytes(dir.path() / "long.wav", wavFile(WavLayout{}, samples));
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "early stop" : "limit");
+        s_asked = 0;
+        const auto start = std::chrono::steady_clock::now();
+        platform::soundPlaySync("long.wav", early ? -1 : 300, early ? stopOnTheThirdAsk : nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        if (early) {
+            EXPECT_EQ(s_asked.load(), 3);
+        }
+    }
 }
 
 TEST(SdlSound, NoAudioDeviceReturnsAtOnce) {

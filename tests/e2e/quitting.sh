@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Quitting with a replaced, minute-long closing sound, under a virtual X
+# server and SDL's disk audio driver (which plays at the real pace): SIGHUP
+# takes the close road (the game stays up to play the sound), and a second
+# close request, SIGTERM, ends the game at once with status 0.
+#
+#   quitting.sh BRASK DATA_DIR
+#
+# Exits 77 (skipped) when Xvfb, xdotool or python3 is missing.
+set -u
+
+brask=$(realpath "$1")
+data=$(realpath "$2")
+
+for tool in Xvfb xdotool python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is not installed"
+    exit 77
+  fi
+done
+
+. "$(dirname "$0")/xvfb_session.sh"
+
+mkdir "$work/game"
+cp "$data"/* "$work/game/"
+# 6,000 samples at 100 Hz, 8 bits, mono: a minute of sound.
+python3 - "$work/game/delay.wav" <<'PY'
+import struct, sys
+samples = bytes((i * 7) % 256 for i in range(6000))
+header = b'RIFF' + struct.pack('<I', 36 + len(samples)) + b'WAVE'
+header += b'fmt ' + struct.pack('<IHHIIHH', 16, 1, 1, 100, 100, 1, 8)
+header += b'data' + struct.pack('<I', len(samples))
+open(sys.argv[1], 'wb').write(header + samples)
+PY
+
+fail() { echo "FAIL: $1"; cat "$work/game.out"; exit 1; }
+
+start_xvfb
+(cd "$work/game" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" exec "$brask") >"$work/game.out" 2>&1 &
+game=$!
+wait_for_game_window "$work/game.out"
+
+kill -HUP "$game"
+sleep 1
+kill -0 "$game" 2>/dev/null || { wait "$game"; fail "SIGHUP ended the game (status $?) without its closing sound"; }
+
+kill -TERM "$game"
+status=
+for _ in $(seq 20); do
+  if ! kill -0 "$game" 2>/dev/null; then
+    wait "$game"
+    status=$?
+    break
+  fi
+  sleep 0.05
+done
+[ -n "$status" ] || fail "the game still plays its closing sound 1 s after a second close request"
+game=
+[ "$status" -eq 0 ] || fail "the game ended with status $status, not 0"
+echo "PASS: SIGHUP closed the game like SIGTERM, and a second request cut the closing sound"
