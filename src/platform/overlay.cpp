@@ -3,6 +3,7 @@
 #include "platform/overlay.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@ struct OverlayState {
 
 std::mutex g_overlayMutex;
 OverlayState g_overlay;
+std::atomic<uint32_t> g_overlayVersion{0};
 
 const Font* builtInFace() {
     struct Close {
@@ -53,6 +55,7 @@ void displaySetOverlay(const char* text) {
     std::memcpy(g_overlay.text, text != nullptr ? text : "", length);
     g_overlay.text[length] = '\0';
     g_overlay.length = static_cast<int32_t>(length);
+    g_overlayVersion.fetch_add(1, std::memory_order_release);
 }
 
 void displaySetOverlayStyle(const Font* font, uint8_t textColour, uint8_t boxColour) {
@@ -60,7 +63,10 @@ void displaySetOverlayStyle(const Font* font, uint8_t textColour, uint8_t boxCol
     g_overlay.font = font;
     g_overlay.textColour = textColour;
     g_overlay.boxColour = boxColour;
+    g_overlayVersion.fetch_add(1, std::memory_order_release);
 }
+
+uint32_t overlayVersion() { return g_overlayVersion.load(std::memory_order_acquire); }
 
 OverlayBox overlayStamp(uint8_t* pixels, int32_t pitch, int32_t width, int32_t height, int32_t clipWidth,
                         int32_t clipHeight) {

@@ -22,4 +22,8 @@ struct OverlayBox {
 OverlayBox overlayStamp(uint8_t* pixels, int32_t pitch, int32_t width, int32_t height, int32_t clipWidth,
                         int32_t clipHeight);
 
+// Changes whenever the overlay's text or style is set, so a present can
+// tell an unchanged frame without drawing the overlay first.
+uint32_t overlayVersion();
+
 }  // namespace platform

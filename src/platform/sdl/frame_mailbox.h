@@ -40,6 +40,9 @@ public:
     const Frame* current() const { return hasCurrent_ ? &slots_[front_] : nullptr; }
 
 private:
+    bool sameAsPublished(const uint8_t* pixels, int32_t pitch, int32_t columns, int32_t rows,
+                         const platform::Rgb palette[256]) const;
+
     static constexpr uint8_t kFresh = 0x4;  // the middle slot holds an untaken frame
     static constexpr uint8_t kIndexMask = 0x3;
 
@@ -51,6 +54,8 @@ private:
     // front one, which only get read meanwhile, never written.
     uint8_t published_ = 0;
     bool hasPublished_ = false;
+    bool publishedOverlay_ = false;      // the slot handed over last has the overlay on it
+    uint32_t publishedOverlayVersion_ = 0;
     std::atomic<uint8_t> middle_{1};  // index | kFresh
     uint8_t front_ = 2;               // main thread only
     bool hasCurrent_ = false;
