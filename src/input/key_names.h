@@ -20,9 +20,9 @@ public:
     // unnamed keys. A pad that is not connected still has its names.
     const char* nameOf(int32_t code) const {
         if (code >= 0 && code < 256) return names[code];
-        const int32_t pad = code - platform::kPadCodeBase;
-        if (pad >= 0 && pad < platform::kPadCodeCount && padNames[pad][0] != '\0') return padNames[pad];
-        return "UNKNOWN";
+        if (code < platform::kPadCodeBase || code >= platform::kPadCodeBase + platform::kPadCodeCount) return "UNKNOWN";
+        const char* padName = padNames[code - platform::kPadCodeBase];
+        return padName[0] != '\0' ? padName : "UNKNOWN";
     }
 };
 
