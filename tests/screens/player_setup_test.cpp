@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -193,11 +192,7 @@ TEST_F(PlayerSetupTest, F7ResetsScoresAndSaysSo) {
     EXPECT_STREQ(p.name, "Player 1");
     EXPECT_EQ(p.active, 1);
     EXPECT_TRUE(shows(200, 340, "               SCORES RESET", 40));
-    const std::vector<uint8_t>& after = headless::lastFrame();
-    const size_t band = static_cast<size_t>(340) * headless::frameWidth();
-    const size_t bandEnd = static_cast<size_t>(360) * headless::frameWidth();
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + band, after.begin()));
-    EXPECT_TRUE(std::equal(before.begin() + bandEnd, before.end(), after.begin() + bandEnd));
+    EXPECT_TRUE(sameOutsideRows(before, 340, 360));
 
     // Gone with the next full redraw (F6's colour step).
     press({key::f6});

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <cstdio>
@@ -302,11 +301,7 @@ TEST_F(SetupScreenTest, SaysWhatASaveALoadOrAResetDid) {
 
         EXPECT_EQ(handler(), &setupKeys);
         EXPECT_TRUE(shows(260, 300, c.line, 50));
-        const std::vector<uint8_t>& after = headless::lastFrame();
-        const size_t bandStart = static_cast<size_t>(300) * headless::frameWidth();
-        const size_t bandEnd = static_cast<size_t>(320) * headless::frameWidth();
-        EXPECT_TRUE(std::equal(before.begin(), before.begin() + bandStart, after.begin()));
-        EXPECT_TRUE(std::equal(before.begin() + bandEnd, before.end(), after.begin() + bandEnd));
+        EXPECT_TRUE(sameOutsideRows(before, 300, 320));
 
         // Until the screen is drawn again: a speed change keeps the line, the
         // way back from the main menu shows the screen without it.

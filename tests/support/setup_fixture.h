@@ -112,6 +112,16 @@ protected:
         return shows(10, 380 + 20 * seat, row, 80, player.active != 0 ? name : ColouredCells{0, 0, 0});
     }
 
+    // Whether the last present equals before everywhere but rows top to
+    // bottom - 1.
+    static bool sameOutsideRows(const std::vector<uint8_t>& before, int32_t top, int32_t bottom) {
+        const std::vector<uint8_t>& after = headless::lastFrame();
+        const size_t start = static_cast<size_t>(top) * headless::frameWidth();
+        const size_t end = static_cast<size_t>(bottom) * headless::frameWidth();
+        return before.size() == after.size() && std::equal(before.begin(), before.begin() + start, after.begin()) &&
+               std::equal(before.begin() + end, before.end(), after.begin() + end);
+    }
+
     uint8_t shownPixel(int32_t x, int32_t y) {
         return headless::lastFrame()[static_cast<size_t>(y) * headless::frameWidth() + x];
     }
