@@ -28,7 +28,7 @@ void waitAndPresent() {
 // its seat's trail colour, so everyone finds their own cycle.
 void drawNameLabel(const Player& player, bool rightAligned) {
     Display& display = *g_display;
-    display.beginText(1, paletteEntryColour(player.color));
+    display.beginText(1, paletteEntryColour(player.shownColor()));
     display.textY = wrapSub(player.y, 22);
     if (rightAligned) {
         display.textX = wrapSub(player.x, 130);

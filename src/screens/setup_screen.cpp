@@ -56,7 +56,7 @@ void drawSeatColour(int seat) {
     Display& display = *g_display;
     const int32_t rowX = display.textX;
     display.endText();
-    display.beginText(0, paletteEntryColour(player.color));
+    display.beginText(0, paletteEntryColour(player.shownColor()));
     display.textX = rowX + kNameColumn * display.textCellWidth();
     display.drawTextRight(player.name, kNameWidth);
     display.endText();

@@ -359,7 +359,8 @@ TEST_F(RoundTest, PauseFreezesCyclesAndExplosionsWhileTurnKeysStillTurn) {
 
 TEST_F(RoundTest, GetReadyNamesAreInTheirSeatsColours) {
     seat({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-    for (int s = 0; s < kSeatCount; ++s) g_players[s]->color = static_cast<uint8_t>(100 + s);
+    // Colour 0, only from a save file, is drawn as 250, the name as well.
+    for (int s = 0; s < kSeatCount; ++s) g_players[s]->color = static_cast<uint8_t>(s == 8 ? 0 : 100 + s);
     std::vector<uint8_t> getReady;
     headless::onEventWait([&] { getReady = headless::lastFrame(); });
     startRoundFromMenu();
@@ -382,14 +383,20 @@ TEST_F(RoundTest, GetReadyNamesAreInTheirSeatsColours) {
         for (int32_t y = std::max(top, 0); y < std::min(top + cellHeight, 600); ++y)
             for (int32_t x = std::max(left, 0); x < std::min(left + fieldWidth, 800); ++x) {
                 const uint8_t v = getReady[static_cast<size_t>(y) * 800 + x];
-                own += v == p.color;
-                other += v != 0 && v != p.color && v != kWallColour;
+                own += v == p.shownColor();
+                other += v != 0 && v != p.shownColor() && v != kWallColour;
             }
-        EXPECT_GT(own, 20) << "no name in the seat's colour";
+        EXPECT_GT(own, 60) << "no name in the seat's colour";
         EXPECT_EQ(other, 0) << "ink of another colour in the seat's label";
     }
     // The names are gone before play.
-    for (int s = 0; s < kSeatCount; ++s) EXPECT_LE(countValue(backBufferCopy(), g_players[s]->color), 2);
+    const std::vector<uint8_t> field = backBufferCopy();
+    for (int s = 0; s < kSeatCount; ++s) {
+        if (s != 8) {
+            EXPECT_LE(countValue(field, g_players[s]->color), 2) << s;
+        }
+    }
+    EXPECT_EQ(countValue(field, kWallColour), 2560 + 2) << "seat 9's name left behind, or its start";
 }
 
 TEST_F(RoundTest, PausedRoundShowsPausedOverThePictureButNotInTheField) {

@@ -111,15 +111,24 @@ TEST_F(SetupScreenTest, ActiveSeatsNamesShowTheirColours) {
     seat(4).active = 1;
     seat(4).color = 251;
     seat(6).color = 254;
+    seat(8).active = 1;
+    seat(8).color = 0;  // only from a save file: shown as 250
     showSetup();
     EXPECT_TRUE(showsSeatRow(0, " 1     Player 1        YES      LCONTROL          LALT        0        0"));
     EXPECT_TRUE(showsSeatRow(1, " 2     Player 2        YES          LEFT         RIGHT        0        0"));
     EXPECT_TRUE(showsSeatRow(4, " 5     Player 5        YES       CAPITAL        LSHIFT        0        0"));
     EXPECT_TRUE(showsSeatRow(6, " 7     Player 7         NO       NUMPAD0     NUMPADDOT        0        0"));
-    int named = 0;
-    for (int32_t y = 460; y < 478; ++y)
-        for (int32_t x = 50; x < 160; ++x) named += shownPixel(x, y) == 251;
-    EXPECT_GT(named, 20) << "seat 5's name is not in its colour";
+    EXPECT_TRUE(showsSeatRow(8, " 9     Player 9        YES          NEXT         PRIOR        0        0"));
+    struct Name {
+        int32_t row;
+        uint8_t colour;
+    };
+    for (const Name& n : {Name{460, 251}, Name{540, 250}}) {
+        int named = 0;
+        for (int32_t y = n.row; y < n.row + 18; ++y)
+            for (int32_t x = 50; x < 160; ++x) named += shownPixel(x, y) == n.colour;
+        EXPECT_GT(named, 20) << "the name in row " << n.row << " is not in colour " << int(n.colour);
+    }
 }
 
 TEST_F(SetupScreenTest, DigitsSetTheSpeedAndTheHighestOfATogetherPressWins) {

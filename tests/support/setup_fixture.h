@@ -108,7 +108,7 @@ protected:
     // is in the seat's colour.
     ::testing::AssertionResult showsSeatRow(int seat, const std::string& row) {
         const Player& player = *g_players[seat];
-        const ColouredCells name{4, 11, player.color};
+        const ColouredCells name{4, 11, player.shownColor()};
         return shows(10, 380 + 20 * seat, row, 80, player.active != 0 ? name : ColouredCells{0, 0, 0});
     }
 
