@@ -52,7 +52,11 @@ int runGame(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {
             options.windowed = true;
-        } else if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argv[i], "--replay") == 0) {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "brask: --replay needs FILE\n%s", kUsage);
+                return 2;
+            }
             replayFile = argv[++i];
         } else if (std::strcmp(argv[i], "--check") == 0) {
             check = true;

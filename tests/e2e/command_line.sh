@@ -19,6 +19,11 @@ status=$?
 [ "$status" -eq 2 ] || fail "an unknown argument ended with status $status, not 2"
 grep -q -- "--bogus" <<<"$err" || fail "the refusal does not name the argument"
 grep -q "usage" <<<"$err" || fail "no usage on standard error"
+# --replay as the last word is missing its file, not an unknown argument.
+err=$("$brask" --replay 2>&1 >/dev/null)
+status=$?
+[ "$status" -eq 2 ] || fail "--replay without FILE ended with status $status, not 2"
+grep -q "brask: --replay needs FILE" <<<"$err" || fail "--replay without FILE is not named as such: $err"
 out=$("$brask" --version) || fail "--version ended with status $?"
 [ "$out" = "brask $version" ] || fail "--version says '$out', not 'brask $version'"
 grep -q -- "--version" <<<"$help" || fail "--help does not name --version"
