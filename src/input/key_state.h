@@ -52,6 +52,7 @@ constexpr int32_t digit1 = 0x02;
 constexpr int32_t digit9 = 0x0A;
 constexpr int32_t digit0 = 0x0B;
 constexpr int32_t backspace = 0x0E;
+constexpr int32_t tab = 0x0F;
 constexpr int32_t r = 0x13;
 constexpr int32_t returnKey = 0x1C;
 constexpr int32_t leftControl = 0x1D;

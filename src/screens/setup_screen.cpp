@@ -10,6 +10,7 @@
 #include "input/key_names.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
+#include "screens/key_check.h"
 #include "screens/main_menu.h"
 #include "screens/player_setup.h"
 #include "video/display.h"
@@ -135,6 +136,9 @@ void showSetupWithOutcome(const char* outcome) {
     display.textX = kLegendX;
     display.textY = 100;
     display.drawTextLeft("            SETUP", 17);
+    // Above the legend: the rows under it hold the save and load outcome.
+    display.textY = kLegendY - display.lineHeight;
+    display.drawTextLeft("TAB           -    KEY CHECK", 30);
     display.textY = kLegendY;
     display.drawTextLeft("ESC/RETURN    -    MAIN MENU", 30);
     display.textY += display.lineHeight;
@@ -239,6 +243,7 @@ void setupKeys(const KeyState& keys) {
         resetAllScores();
         showSetupWithOutcome("ALL SCORES RESET");
     }
+    if (isPressed(keys, key::tab)) showKeyCheck();
 }
 
 void resetScores(int seat) {
