@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -37,9 +38,14 @@ TEST_F(SdlSoundTest, PlaysTheWholeSoundBeforeReturning) {
 
     platform::soundPlaySync("closing.wav");
 
+    // The device writes silence while it waits to be started, and on a busy
+    // machine it may get to that before the sound is queued: the sound comes
+    // whole and in order, after any such silence.
     const auto played = readFileBytes(output);
     ASSERT_GE(played.size(), samples.size());
-    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), played.begin()));
+    const auto start = std::search(played.begin(), played.end(), samples.begin(), samples.end());
+    ASSERT_NE(start, played.end()) << "the whole sound, in order";
+    EXPECT_TRUE(std::all_of(played.begin(), start, [](uint8_t b) { return b == 0; })) << "only silence before it";
 }
 
 TEST_F(SdlSoundTest, MissingOrBrokenFileReturnsWithoutPlaying) {
