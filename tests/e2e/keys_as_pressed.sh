@@ -109,12 +109,14 @@ done
 settled_shot setup-ctrl-f3
 same_table setup-ctrl-f3 setup-fresh || fail "left Ctrl held, then F3, left the setup screen (seat 3's dialog?)"
 
-# SPACE and RETURN together on the main menu.
+# SPACE and RETURN together on the main menu. RETURN goes first: should a
+# busy machine split the two into different polls, SPACE then lands on the
+# setup screen, where it does nothing, instead of starting a round alone.
 press Escape
 sleep 0.5
-xdotool keydown --delay 0 space+Return
+xdotool keydown --delay 0 Return+space
 sleep 0.1
-xdotool keyup --delay 0 Return+space
+xdotool keyup --delay 0 space+Return
 sleep 2.5
 shot together-1
 sleep 1
