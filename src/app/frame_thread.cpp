@@ -74,6 +74,9 @@ void runFrame(FrameState& state) {
         if (g_screen == 1) titleStep(state);
         showPause(state);
     }
+    // Only a round in play holds the whole keyboard: every other screen,
+    // PAUSE and a lost focus (which pauses) give it back to the desktop.
+    platform::keyboardGrab(g_keyboard->keyHandler.load() == playKeys && g_playEnabled.load() != 0);
     g_display->present();
 }
 

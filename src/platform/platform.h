@@ -85,6 +85,14 @@ int32_t keyboardRead(uint8_t state[256]);
 int32_t keyboardAcquire();
 // Main thread, at shutdown.
 void keyboardRelease();
+// Frame thread. Asks for the whole keyboard (true) or gives it back (false).
+// While it is grabbed, the desktop's own shortcuts (Ctrl+Alt+Left switching
+// workspaces, say) reach the game as keys. The grab holds only while the
+// window is full screen and has the focus: a focus loss lets go at once, the
+// focus's return grabs again while it is still asked for, and a window made
+// with WindowOptions::windowed never grabs. Cheap when the answer is the same
+// as last time, so it may be asked every frame.
+void keyboardGrab(bool grab);
 
 // ------------------------------------------------------------- gamepads ----
 

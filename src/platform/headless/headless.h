@@ -47,6 +47,8 @@ void keyUp(int scanCode);
 void releaseAllKeys();
 uint64_t keyboardReads();     // keyboardRead calls so far, failed ones included
 uint64_t keyboardAcquires();  // keyboardAcquire calls so far
+// The keyboard grab as last asked for with keyboardGrab (false after reset).
+bool keyboardGrabAsked();
 // The next read reports kInputLost (as after a focus loss) and an empty
 // state; the keyboard is then not acquired until keyboardAcquire. Keys set
 // down with keyDown stay down.

@@ -23,6 +23,7 @@ struct KeyboardState {
     bool held = false;
     bool acquired = false;
     bool inputLost = false;
+    bool grabAsked = false;
     uint64_t reads = 0;
     uint64_t acquires = 0;
     uint64_t releases = 0;
@@ -94,9 +95,19 @@ void keyboardRelease() {
     g_state.inputLost = false;
 }
 
+void keyboardGrab(bool grab) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.grabAsked = grab;
+}
+
 }  // namespace platform
 
 namespace headless {
+
+bool keyboardGrabAsked() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.grabAsked;
+}
 
 void setKeyScript(KeyScript script) {
     std::lock_guard<std::mutex> lock(g_mutex);

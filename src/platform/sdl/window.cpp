@@ -10,6 +10,7 @@
 #include "platform/sdl/gamepad_events.h"
 #include "platform/sdl/hang_up.h"
 #include "platform/sdl/keyboard_events.h"
+#include "platform/sdl/keyboard_grab.h"
 #include "platform/sdl/screen.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/window_manager.h"
@@ -122,10 +123,12 @@ platform::WindowEvent handleWindowEvent(const SDL_WindowEvent& event) {
     if (event.windowID != windowState().windowId) return platform::WindowEvent::none;
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        sdl::keyboardGrabFocusChanged(false);
         sdl::keyboardFocusLost();
         sdl::padsFocusLost();
         return platform::WindowEvent::focusLost;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        sdl::keyboardGrabFocusChanged(true);
         return platform::WindowEvent::focusGained;
     case SDL_WINDOWEVENT_CLOSE:
         return platform::WindowEvent::closeRequested;
@@ -178,6 +181,7 @@ platform::WindowEvent nextEvent(int waitMilliseconds) {
         return platform::WindowEvent::none;
     }
     sdl::screenShowNewest();
+    sdl::keyboardGrabApply();
     SDL_Event event;
     int got = waitMilliseconds > 0 ? SDL_WaitEventTimeout(&event, waitMilliseconds) : SDL_PollEvent(&event);
     while (got != 0) {
@@ -247,6 +251,8 @@ bool windowCreate(const WindowOptions& options) {
         SDL_ShowWindow(state.window.get());
     }
     state.windowId = SDL_GetWindowID(state.window.get());
+    sdl::keyboardGrabWindowCreated(!options.windowed,
+                                   (SDL_GetWindowFlags(state.window.get()) & SDL_WINDOW_INPUT_FOCUS) != 0);
     sdl::watchForDisplayLoss();
     sdl::hangUpCloses();
     // Keys are read as positions only; no input method may swallow them.
@@ -272,6 +278,7 @@ void windowRequestClose() {
 void windowDestroy() {
     WindowState& state = windowState();
     s_exists.store(false, std::memory_order_release);
+    sdl::keyboardGrabWindowDestroyed();
     // The renderer must go before the window it draws into.
     displayRelease();
     keyboardRelease();
