@@ -22,7 +22,7 @@ std::vector<uint8_t> replayFile(const std::vector<uint8_t>& polls, int32_t waitS
     std::vector<uint8_t> file(kReplayPollsOffset + polls.size() + kReplayOutcomeSize);
     writeReplayStart(start, file.data());
     writeReplayPollCount(static_cast<uint32_t>(polls.size()), file.data());
-    std::memcpy(file.data() + kReplayPollsOffset, polls.data(), polls.size());
+    if (!polls.empty()) std::memcpy(file.data() + kReplayPollsOffset, polls.data(), polls.size());
     ReplayOutcome outcome = {};
     outcome.roundScore[9] = -5;
     outcome.alive[2] = 1;
