@@ -9,8 +9,6 @@ namespace sdl {
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xFF000000u;
-
 uint32_t* outputRow(uint32_t* output, int32_t outputPitch, int32_t row) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(output) + static_cast<ptrdiff_t>(row) * outputPitch);
 }
@@ -70,12 +68,14 @@ int32_t nearest(int32_t d, int32_t n, int32_t size) {
 
 RowSpan drawNearest(const Frame& frame, const uint32_t* colours, uint32_t black, const FrameFit& fit, RowSpan rows,
                     uint32_t* output, int32_t outputPitch) {
-    // How many output columns show each frame column (at least one: this is
-    // an enlargement). Kept from call to call: the output width rarely changes.
-    static std::vector<int32_t> repeats;
-    repeats.assign(static_cast<size_t>(frame.width), 0);
+    // Where each frame column's output columns start (at least one column
+    // each: this is an enlargement), and the most columns one shows. Kept
+    // from call to call: the output width rarely changes.
+    static std::vector<int32_t> starts;
+    starts.assign(static_cast<size_t>(frame.width) + 1, fit.width);
+    for (int32_t x = fit.width - 1; x >= 0; --x) starts[size_t(nearest(x, fit.width, frame.width))] = x;
     int32_t most = 0;
-    for (int32_t x = 0; x < fit.width; ++x) most = std::max(most, ++repeats[size_t(nearest(x, fit.width, frame.width))]);
+    for (int32_t x = 0; x < frame.width; ++x) most = std::max(most, starts[size_t(x) + 1] - starts[size_t(x)]);
     const int32_t columns = columnsShown(frame);
     RowSpan written{fit.height, 0};
     const uint32_t* previous = nullptr;
@@ -92,21 +92,20 @@ RowSpan drawNearest(const Frame& frame, const uint32_t* colours, uint32_t black,
             // where no column is shown more than twice, as two stores that
             // the next pixel partly overwrites.
             const uint8_t* in = frameRow(frame, sy);
-            const int32_t* __restrict repeat = repeats.data();
-            int32_t at = 0;
+            const int32_t* __restrict start = starts.data();
             const int32_t last = frame.width - 1;
             for (int32_t x = 0; x < last; ++x) {
                 const uint32_t c = in != nullptr && x < columns ? colours[in[x]] : black;
+                uint32_t* at = out + start[x];
                 if (most <= 2) {
-                    out[at] = c;
-                    out[at + 1] = c;
+                    at[0] = c;
+                    at[1] = c;
                 } else {
-                    for (int32_t j = 0; j < repeat[x]; ++j) out[at + j] = c;
+                    for (int32_t j = start[x]; j < start[x + 1]; ++j) out[j] = c;
                 }
-                at += repeat[x];
             }
             const uint32_t c = in != nullptr && last < columns ? colours[in[last]] : black;
-            for (; at < fit.width; ++at) out[at] = c;
+            for (int32_t j = start[last]; j < fit.width; ++j) out[j] = c;
         }
         previous = out;
         previousSource = sy;
