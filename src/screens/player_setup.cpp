@@ -230,15 +230,18 @@ void drawPlayerSetup(int seat, int mode) {
 }
 
 void playerSetupKeys(const KeyState& keys) {
-    // Keys that went down together are acted on in this order, but an undo
-    // is all its poll does: nothing may change the seat after it, or draw
-    // over the setup screen.
+    // Keys that went down together are acted on in this order, but leaving
+    // the dialog (undo or OK) is all its poll does: nothing may change the
+    // seat after it, draw over the setup screen or start a capture there.
     if (isPressed(keys, key::escape)) {
         editedSeat() = g_editPlayer;
         showSetup();
         return;
     }
-    if (isPressed(keys, key::returnKey)) showSetup();
+    if (isPressed(keys, key::returnKey)) {
+        showSetup();
+        return;
+    }
     if (isPressed(keys, key::f1)) {
         stepState(editedSeat());
         drawPlayerSetup(g_editSeat, 1);

@@ -201,12 +201,12 @@ TEST_F(PlayerSetupTest, F7ResetsScoresAndSaysSo) {
 
 // RETURN in the same poll has already shown the setup screen, which F7 must
 // not draw over; its scores are reset all the same.
-TEST_F(PlayerSetupTest, F7WithReturnLeavesTheSetupScreenClean) {
+TEST_F(PlayerSetupTest, F7WithReturnOnlyLeavesAndTheSetupScreenIsClean) {
     seat(1).games = 4;
     open(1);
     press({key::returnKey, key::f7});
     EXPECT_EQ(handler(), &setupKeys);
-    EXPECT_EQ(seat(1).games, 0);
+    EXPECT_EQ(seat(1).games, 4) << "leaving the dialog is all its poll does";
     EXPECT_TRUE(shows(10, 340, "##  Player Name    Active?      Left Key     Right Key    Games   Points", 80));
 }
 
@@ -342,6 +342,22 @@ TEST_F(PlayerSetupTest, EscapeWithOtherDialogKeysInOnePollOnlyUndoes) {
         press({key::escape, other});
         EXPECT_EQ(imageOf(seat(3)), before);
         EXPECT_EQ(handler(), &setupKeys);
+        EXPECT_TRUE(shows(10, 440, " 4     Player 4         NO             N             M        0        0", 80));
+        EXPECT_EQ(outlinePixels(252), 0) << "no dialog frame over the setup screen";
+    }
+}
+
+TEST_F(PlayerSetupTest, ReturnWithOtherDialogKeysInOnePollOnlyLeaves) {
+    for (int32_t other : {key::f1, key::f2, key::f3, key::f4, key::f5, key::f6}) {
+        SCOPED_TRACE(other);
+        createRoster();
+        seat(3).color = 252;
+        const Image before = imageOf(seat(3));
+        open(3);
+        press({testkey::f8});
+        press({key::returnKey, other});
+        EXPECT_EQ(imageOf(seat(3)), before);
+        EXPECT_EQ(handler(), &setupKeys) << "no capture or name edit left running over the setup screen";
         EXPECT_TRUE(shows(10, 440, " 4     Player 4         NO             N             M        0        0", 80));
         EXPECT_EQ(outlinePixels(252), 0) << "no dialog frame over the setup screen";
     }
