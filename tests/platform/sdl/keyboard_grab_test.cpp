@@ -13,6 +13,8 @@
 #include "screens/main_menu.h"
 #include "screens/round_screen.h"
 #include "sdl_test_window.h"
+#include "support/headless_game.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -99,6 +101,9 @@ TEST_P(SdlKeyboardGrabTest, HeldOnlyWhileAskedFullScreenAndFocused) {
 // The whole game: grabbed while a round is played full screen, let go on
 // PAUSE, on a focus loss and on the main menu; never in a window.
 TEST_P(SdlKeyboardGrabTest, GrabbedOnlyWhileARoundIsPlayed) {
+    // The game keeps its last round where it runs: in a folder of its own.
+    TempDir folder;
+    ASSERT_TRUE(folder.ok());
     ASSERT_TRUE(startUp());
     pushFocus(true);
     const auto playing = [] { return g_keyboard->keyHandler.load() == playKeys && g_playEnabled.load() != 0; };
@@ -132,7 +137,9 @@ TEST_P(SdlKeyboardGrabTest, GrabbedOnlyWhileARoundIsPlayed) {
     EXPECT_TRUE(settlesTo(false)) << "back on the main menu";
 
     shutDown();
-    g_running.store(1);
+    // What the game keeps until the process ends goes here, and the flags
+    // are as before the start.
+    releaseGameObjects();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SdlKeyboardGrabTest, ::testing::Values(false, true),
