@@ -15,8 +15,8 @@ bool g_replayShown = false;
 
 namespace {
 
-// How long the end of a replay stays on screen before the game ends, when it
-// was started from the command line.
+// How long the end of a replay keeps REPLAY over it; then a replay started
+// from the command line ends, one watched with R leaves the table uncovered.
 constexpr int kEndHoldFrames = 120;
 
 std::unique_ptr<ReplayRun> s_run;
@@ -70,8 +70,16 @@ void replayStep() {
     }
     // The replayed round's own screens must not animate behind the replay.
     g_screen = 0;
-    showOverlay();
-    if (s_run->ended && s_closeAtEnd && ++s_endFrames >= kEndHoldFrames) stopWatching();
+    if (s_run->ended && s_endFrames < kEndHoldFrames) ++s_endFrames;
+    if (s_endFrames < kEndHoldFrames) {
+        showOverlay();
+    } else if (s_closeAtEnd) {
+        stopWatching();
+    } else {
+        // The replayed round's statistics are there to be read: REPLAY no
+        // longer covers the middle of the table.
+        platform::displaySetOverlay(nullptr);
+    }
 }
 
 void stopWatching() {

@@ -142,6 +142,23 @@ TEST_F(ReplayScreenTest, WatchingShowsEveryFrameAgainAndChangesNothing) {
     }
 }
 
+TEST_F(ReplayScreenTest, TheEndOfAWatchedRoundIsUncoveredAfterTwoSeconds) {
+    ASSERT_TRUE(folder.ok());
+    const std::vector<uint64_t> played = playRound(0);
+    watch(played.size());
+    const std::vector<uint8_t>& shown = headless::lastFrame();
+    const auto fieldShown = [&] {
+        return std::equal(shown.begin(), shown.begin() + 800 * 599, g_display->backBuffer);
+    };
+    EXPECT_FALSE(fieldShown()) << "REPLAY stays over the end for a while";
+    frames(121);
+    EXPECT_TRUE(g_replayShown) << "still watching until SPACE or ESC";
+    EXPECT_TRUE(fieldShown()) << "then the replayed statistics are shown whole";
+    tap({key::space});
+    frame();
+    EXPECT_FALSE(g_replayShown);
+}
+
 TEST_F(ReplayScreenTest, PauseHoldsTheReplayAndEscLeavesItMidway) {
     ASSERT_TRUE(folder.ok());
     playRound(0);
