@@ -16,14 +16,9 @@ set -u
 brask=$(realpath "$1")
 data=$(realpath "$2")
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (needs the xvfb and xdotool packages)"
-    exit 77
-  fi
-done
-
 . "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool
+
 
 mkdir "$work/game"
 cp "$data"/* "$work/game/"

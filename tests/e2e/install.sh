@@ -14,14 +14,9 @@ build=$(realpath "$1")
 shots=${2:-}
 fail() { echo "FAIL: $*"; exit 1; }
 
-for tool in Xvfb xdotool import convert desktop-file-validate appstreamcli; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (the test set-up installs it)"
-    exit 77
-  fi
-done
-
 . "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool import convert desktop-file-validate appstreamcli
+
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
@@ -97,12 +92,5 @@ done
 [ "$(stat -c %a "$saves")" = 700 ] || fail "$saves has mode $(stat -c %a "$saves"), not 700"
 [ -z "$(ls -A "$work/empty")" ] || fail "the game left files in the folder it was started in: $(ls -A "$work/empty")"
 
-for _ in $(seq 6); do
-  press Escape
-  for _ in $(seq 20); do
-    kill -0 "$game" 2>/dev/null || break 2
-    sleep 0.1
-  done
-done
-expect_game_exit_0 "$work/game.out"
+quit_with_escape "$work/game.out"
 echo "PASS: installed, validated, the title shown from an empty folder, save game 1 in $saves"

@@ -15,14 +15,9 @@ brask=$(realpath "$1")
 data=$(realpath "$2")
 shots=${3:-}
 
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (needs the xvfb, xdotool and imagemagick packages)"
-    exit 77
-  fi
-done
-
 . "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool import convert
+
 
 mkdir "$work/game"
 cp "$data"/* "$work/game/"
@@ -87,14 +82,7 @@ press Escape
 sleep 0.5
 shot back
 
-for _ in $(seq 6); do
-  press Escape
-  for _ in $(seq 20); do
-    kill -0 "$game" 2>/dev/null || break 2
-    sleep 0.1
-  done
-done
-expect_game_exit_0 "$work/game.out"
+quit_with_escape "$work/game.out"
 
 [ "$(pixels "$work/check.png")" != "$(pixels "$work/setup.png")" ] || fail "TAB did not change the setup screen"
 row_inked setup 2 || fail "the setup screen lists no third seat"

@@ -16,14 +16,9 @@ brask=$(realpath "$1")
 data=$(realpath "$2")
 shots=${3:-}
 
-for tool in Xvfb xdotool import convert xmessage; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (needs the xvfb, xdotool, imagemagick and x11-utils packages)"
-    exit 77
-  fi
-done
-
 . "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool import convert xmessage
+
 
 mkdir "$work/game"
 cp "$data"/* "$work/game/"
@@ -154,12 +149,5 @@ same_picture focused-1 focused-2 && fail "the round did not go on when the focus
 stop_thief
 
 # ESC until the game ends: the round, then the main menu.
-for _ in $(seq 6); do
-  press Escape
-  for _ in $(seq 10); do
-    kill -0 "$game" 2>/dev/null || break 2
-    sleep 0.1
-  done
-done
-expect_game_exit_0 "$work/game.out"
+quit_with_escape "$work/game.out"
 echo "PASS: short taps counted, left Ctrl held then F3 saved, SPACE+RETURN gave a still setup screen, a focus loss after SPACE held the round until the focus returned"

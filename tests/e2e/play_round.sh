@@ -13,14 +13,9 @@ brask=$(realpath "$1")
 data=$2
 shots=${3:-}
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (needs the xvfb and xdotool packages)"
-    exit 77
-  fi
-done
-
 . "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool
+
 start_xvfb
 
 shot() {

@@ -12,14 +12,9 @@ set -u
 brask=$(realpath "$1")
 data=$(realpath "$2")
 
-for tool in Xvfb xdotool python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed"
-    exit 77
-  fi
-done
-
 . "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool python3
+
 
 mkdir "$work/game"
 cp "$data"/* "$work/game/"

@@ -18,14 +18,9 @@ brask=$(realpath "$1")
 data=$(realpath "$2")
 shots=${3:-}
 
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (needs the xvfb, xdotool and imagemagick packages)"
-    exit 77
-  fi
-done
-
 . "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool import convert
+
 
 mkdir "$work/game"
 cp "$data"/* "$work/game/"
@@ -80,14 +75,7 @@ start_game() {
 # ESC until the game ends: on a busy machine a press can fall between two
 # polls and be lost, leaving the game a screen short of the menu.
 quit_game() {
-  for _ in $(seq 6); do
-    press Escape
-    for _ in $(seq 20); do
-      kill -0 "$game" 2>/dev/null || break 2
-      sleep 0.1
-    done
-  done
-  expect_game_exit_0 "$work/game.out"
+  quit_with_escape "$work/game.out"
 }
 
 start_game

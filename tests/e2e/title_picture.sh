@@ -13,14 +13,9 @@ brask=$(realpath "$1")
 data=$(realpath "$2")
 shots=${3:-}
 
-for tool in Xvfb xdotool import convert python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed"
-    exit 77
-  fi
-done
-
 . "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool import convert python3
+
 
 mkdir "$work/game"
 cp "$data"/* "$work/game/"

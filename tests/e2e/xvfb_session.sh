@@ -3,6 +3,18 @@
 # that stops a game left running and then the server, and a wait for the
 # game's window. The caller sets $game to the game's process id.
 
+# Skips the calling script (status 77, which CTest counts as skipped) when a
+# tool it drives is not installed; scripts/test installs every one of them.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIPPED: $tool is not installed (scripts/test installs it)"
+      exit 77
+    fi
+  done
+}
+
 work=$(mktemp -d)
 xvfb=
 game=
@@ -78,4 +90,18 @@ expect_game_exit_0() {
   if [ "$status" -ne 0 ]; then
     echo "FAIL: the game ended with status $status"; cat "$1"; exit 1
   fi
+}
+
+# Presses ESC until the game ends (each screen backs out one step, the main
+# menu ends the game), then expects status 0; $1 is the game's output file.
+quit_with_escape() {
+  local _
+  for _ in $(seq 6); do
+    press Escape
+    for _ in $(seq 20); do
+      kill -0 "$game" 2>/dev/null || break 2
+      sleep 0.1
+    done
+  done
+  expect_game_exit_0 "$1"
 }
