@@ -18,30 +18,11 @@ shots=${3:-}
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool import convert
 
-
 mkdir "$work/game"
 cp "$data"/* "$work/game/"
 
 start_xvfb 800x600
 
-pixels() { convert "$1" rgb:- | cksum; }
-# A screenshot once the screen has stopped changing.
-shot() {
-  local previous= current=
-  import -window root "$work/$1.png"
-  current=$(pixels "$work/$1.png")
-  for _ in $(seq 25); do
-    [ "$current" = "$previous" ] && break
-    previous=$current
-    sleep 0.2
-    import -window root "$work/$1.png"
-    current=$(pixels "$work/$1.png")
-  done
-  if [ -n "$shots" ]; then
-    mkdir -p "$shots"
-    cp "$work/$1.png" "$shots/$1.png"
-  fi
-}
 # The pixels of table row $2 (0 for the first) of shot $1: rows are 20
 # pixels apart from y = 380.
 row() { convert "$work/$1.png" -crop "800x18+0+$((380 + 20 * $2))" +repage rgb:- | cksum; }
@@ -64,23 +45,23 @@ wait_for_game_window "$work/game.out"
 
 press Return
 sleep 0.5
-shot setup
+settled_shot setup
 press Tab
 sleep 0.3
-shot check
+settled_shot check
 xdotool keydown Control_L
 sleep 0.1
 xdotool keydown Alt_L
 sleep 0.3
-shot held
+settled_shot held
 xdotool keyup Alt_L
 sleep 0.1
 xdotool keyup Control_L
 sleep 0.3
-shot released
+settled_shot released
 press Escape
 sleep 0.5
-shot back
+settled_shot back
 
 quit_with_escape "$work/game.out"
 

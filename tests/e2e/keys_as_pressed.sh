@@ -19,7 +19,6 @@ shots=${3:-}
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool import convert xmessage
 
-
 mkdir "$work/game"
 cp "$data"/* "$work/game/"
 start_xvfb
@@ -33,29 +32,6 @@ fail() {
   exit 1
 }
 
-pixels() { convert "$1" rgb:- | cksum; }
-shot() {
-  import -window root "$work/$1.png"
-  if [ -n "$shots" ]; then
-    mkdir -p "$shots"
-    cp "$work/$1.png" "$shots/$1.png"
-  fi
-}
-# A screenshot once the screen has stopped changing (a busy machine may be a
-# few frames late with a redraw).
-settled_shot() {
-  local previous= current=
-  shot "$1"
-  current=$(pixels "$work/$1.png")
-  for _ in $(seq 25); do
-    [ "$current" = "$previous" ] && break
-    previous=$current
-    sleep 0.2
-    shot "$1"
-    current=$(pixels "$work/$1.png")
-  done
-}
-same_picture() { [ "$(pixels "$work/$1.png")" = "$(pixels "$work/$2.png")" ]; }
 # The rows of the seat table on the 800 x 600 game window, centred on the
 # 1024 x 768 screen.
 same_table() {

@@ -21,34 +21,10 @@ shots=${3:-}
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool import convert
 
-
 mkdir "$work/game"
 cp "$data"/* "$work/game/"
 
 start_xvfb
-
-pixels() { convert "$1" rgb:- | cksum; }
-# A screenshot once the screen has stopped changing (a busy machine may be a
-# few frames late with a redraw).
-shot() {
-  local previous= current=
-  import -window root "$work/$1.png"
-  current=$(pixels "$work/$1.png")
-  for _ in $(seq 25); do
-    [ "$current" = "$previous" ] && break
-    previous=$current
-    sleep 0.2
-    import -window root "$work/$1.png"
-    current=$(pixels "$work/$1.png")
-  done
-  if [ -n "$shots" ]; then
-    mkdir -p "$shots"
-    cp "$work/$1.png" "$shots/$1.png"
-  fi
-}
-same_picture() {
-  [ "$(pixels "$work/$1.png")" = "$(pixels "$work/$2.png")" ]
-}
 
 # The game reads the keyboard once per refresh: hold each key for a while.
 press() {
@@ -81,7 +57,7 @@ quit_game() {
 start_game
 press Return
 sleep 0.5
-shot setup-fresh
+settled_shot setup-fresh
 press F3
 sleep 0.3
 press F3
@@ -95,13 +71,13 @@ press l
 press F6
 press F6
 sleep 0.3
-shot dialog-edited
+settled_shot dialog-edited
 press Return
 sleep 0.5
-shot setup-edited
+settled_shot setup-edited
 chord Control_L F1
 sleep 0.3
-shot setup-saved
+settled_shot setup-saved
 for _ in $(seq 20); do
   [ -f "$work/game/save1.dat" ] && break
   sleep 0.1
@@ -117,28 +93,28 @@ head -c 200 "$work/game/save1.dat" >"$work/game/save7.dat"
 start_game
 press Return
 sleep 0.5
-shot setup-restarted
+settled_shot setup-restarted
 chord Shift_L F8
 sleep 0.3
-shot setup-fifo
+settled_shot setup-fifo
 chord Shift_L F7
 sleep 0.3
-shot setup-short
+settled_shot setup-short
 # Main menu and back: the setup screen drawn again, without the outcome line.
 press Escape
 press Return
 sleep 0.5
-shot setup-after-foreign
+settled_shot setup-after-foreign
 chord Shift_L F1
 sleep 0.3
-shot setup-loaded-line
+settled_shot setup-loaded-line
 press Escape
 press Return
 sleep 0.5
-shot setup-loaded
+settled_shot setup-loaded
 press F3
 sleep 0.3
-shot dialog-loaded
+settled_shot dialog-loaded
 quit_game
 
 if same_picture setup-edited setup-fresh; then

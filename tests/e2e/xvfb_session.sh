@@ -105,3 +105,29 @@ quit_with_escape() {
   done
   expect_game_exit_0 "$1"
 }
+
+# Screenshots of the whole screen into $work/NAME.png, copied to $shots when
+# the caller set it; pixels gives a checksum of a picture's pixels alone.
+pixels() { convert "$1" rgb:- | cksum; }
+shot() {
+  import -window root "$work/$1.png"
+  if [ -n "${shots:-}" ]; then
+    mkdir -p "$shots"
+    cp "$work/$1.png" "$shots/$1.png"
+  fi
+}
+# A screenshot once the screen has stopped changing (a busy machine may be a
+# few frames late with a redraw).
+settled_shot() {
+  local previous= current= _
+  shot "$1"
+  current=$(pixels "$work/$1.png")
+  for _ in $(seq 25); do
+    [ "$current" = "$previous" ] && break
+    previous=$current
+    sleep 0.2
+    shot "$1"
+    current=$(pixels "$work/$1.png")
+  done
+}
+same_picture() { [ "$(pixels "$work/$1.png")" = "$(pixels "$work/$2.png")" ]; }
