@@ -15,10 +15,9 @@ int32_t g_keyCheckMostHeld = 0;
 
 namespace {
 
-// The setup screen's legend column and table rows.
-constexpr int32_t kLegendX = 260;
-constexpr int32_t kLegendY = 150;
-constexpr int32_t kTableY = 320;
+constexpr int32_t kLegendX = kSetupLegendX;
+constexpr int32_t kLegendY = kSetupLegendY;
+constexpr int32_t kTableY = kSetupTableY;
 // The table is 46 cells wide and stands in the middle: number and name, then
 // the two key columns, right-aligned like the setup screen's.
 constexpr int32_t kTableX = 170;

@@ -17,11 +17,10 @@
 
 namespace {
 
-// The left-hand column of the legend and its first row.
-constexpr int32_t kLegendX = 260;
-constexpr int32_t kLegendY = 150;
+constexpr int32_t kLegendX = kSetupLegendX;
+constexpr int32_t kLegendY = kSetupLegendY;
 constexpr int32_t kTableX = 10;
-constexpr int32_t kTableY = 320;
+constexpr int32_t kTableY = kSetupTableY;
 // Where a seat row has its name: 11 cells from cell 4.
 constexpr int32_t kNameColumn = 4;
 constexpr int32_t kNameWidth = 11;

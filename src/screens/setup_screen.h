@@ -1,6 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include "input/key_state.h"
+
+// The setup screen's layout, which the key check screen keeps: the legend's
+// column and first row, and the row of the table's heading.
+constexpr int32_t kSetupLegendX = 260;
+constexpr int32_t kSetupLegendY = 150;
+constexpr int32_t kSetupTableY = 320;
 
 void showSetup();
 void drawSpeedLines();
