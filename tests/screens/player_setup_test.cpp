@@ -330,36 +330,24 @@ TEST_F(PlayerSetupTest, F4AndF5TogetherCaptureOnlyTheLeftKey) {
     EXPECT_EQ(seat(1).rightKey, 0xCD);
 }
 
-// ESC undoes the dialog and nothing pressed with it acts after the undo.
-TEST_F(PlayerSetupTest, EscapeWithOtherDialogKeysInOnePollOnlyUndoes) {
-    for (int32_t other : {key::f1, key::f2, key::f3, key::f4, key::f5, key::f6}) {
-        SCOPED_TRACE(other);
-        createRoster();
-        seat(3).color = 252;
-        const Image before = imageOf(seat(3));
-        open(3);
-        press({testkey::f8});  // nothing, so the next F-key is a new press
-        press({key::escape, other});
-        EXPECT_EQ(imageOf(seat(3)), before);
-        EXPECT_EQ(handler(), &setupKeys);
-        EXPECT_TRUE(shows(10, 440, " 4     Player 4         NO             N             M        0        0", 80));
-        EXPECT_EQ(outlinePixels(252), 0) << "no dialog frame over the setup screen";
-    }
-}
-
-TEST_F(PlayerSetupTest, ReturnWithOtherDialogKeysInOnePollOnlyLeaves) {
-    for (int32_t other : {key::f1, key::f2, key::f3, key::f4, key::f5, key::f6}) {
-        SCOPED_TRACE(other);
-        createRoster();
-        seat(3).color = 252;
-        const Image before = imageOf(seat(3));
-        open(3);
-        press({testkey::f8});
-        press({key::returnKey, other});
-        EXPECT_EQ(imageOf(seat(3)), before);
-        EXPECT_EQ(handler(), &setupKeys) << "no capture or name edit left running over the setup screen";
-        EXPECT_TRUE(shows(10, 440, " 4     Player 4         NO             N             M        0        0", 80));
-        EXPECT_EQ(outlinePixels(252), 0) << "no dialog frame over the setup screen";
+// Leaving the dialog, with ESC (undo) or RETURN (keep), is all its poll
+// does: nothing pressed with it changes the seat, draws over the setup screen
+// or leaves a capture or name edit running there.
+TEST_F(PlayerSetupTest, LeavingWithOtherDialogKeysInOnePollOnlyLeaves) {
+    for (int32_t leave : {key::escape, key::returnKey}) {
+        for (int32_t other : {key::f1, key::f2, key::f3, key::f4, key::f5, key::f6}) {
+            SCOPED_TRACE(testing::Message() << "leave " << leave << " with " << other);
+            createRoster();
+            seat(3).color = 252;
+            const Image before = imageOf(seat(3));
+            open(3);
+            press({testkey::f8});  // nothing, so the next F-key is a new press
+            press({leave, other});
+            EXPECT_EQ(imageOf(seat(3)), before);
+            EXPECT_EQ(handler(), &setupKeys);
+            EXPECT_TRUE(shows(10, 440, " 4     Player 4         NO             N             M        0        0", 80));
+            EXPECT_EQ(outlinePixels(252), 0) << "no dialog frame over the setup screen";
+        }
     }
 }
 
