@@ -33,22 +33,31 @@ void screenSizes(benchmark::internal::Benchmark* b) {
     b->Args({1024, 768})->Args({1600, 1200})->Args({1920, 1080})->Args({640, 480});
 }
 
+// The same with the wide vector loops (1, where the CPU has them) and the
+// plain ones (0).
+void screenSizesAndForms(benchmark::internal::Benchmark* b) {
+    for (int64_t wide : {1, 0})
+        b->Args({1024, 768, wide})->Args({1600, 1200, wide})->Args({1920, 1080, wide})->Args({640, 480, wide});
+}
+
 void BM_PresentConvertAndScale(benchmark::State& state) {
     const int32_t outW = int32_t(state.range(0)), outH = int32_t(state.range(1));
     const sdl::Frame frame = busyFrame();
     const sdl::FrameFit fit = sdl::fitFrame(outW, outH, kWidth, kHeight);
     std::vector<uint32_t> output(size_t(outW) * outH);
     const sdl::PixelFormat32 format;
+    sdl::allowWideRows(state.range(2) != 0);
     for (auto _ : state) {
-        uint32_t colours[256];
+        sdl::ScreenColours colours;
         sdl::makeColours(frame.palette, format, colours);
         sdl::drawFrameRows(frame, colours, format, fit, {0, kHeight}, output.data(), outW * 4);
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
+    sdl::allowWideRows(true);
     state.SetBytesProcessed(int64_t(state.iterations()) * fit.width * fit.height * 4);
 }
-BENCHMARK(BM_PresentConvertAndScale)->Apply(screenSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentConvertAndScale)->Apply(screenSizesAndForms)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same output bytes copied, nothing computed.
 void BM_PresentPlainCopy(benchmark::State& state) {
@@ -85,7 +94,7 @@ void BM_PresentTwoChangedRows(benchmark::State& state) {
     const sdl::FrameFit fit = sdl::fitFrame(1024, 768, kWidth, kHeight);
     std::vector<uint32_t> output(size_t(1024) * 768);
     const sdl::PixelFormat32 format;
-    uint32_t colours[256];
+    sdl::ScreenColours colours;
     sdl::makeColours(frame.palette, format, colours);
     int32_t n = 0;
     for (auto _ : state) {

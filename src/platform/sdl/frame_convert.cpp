@@ -21,99 +21,57 @@ const uint8_t* frameRow(const Frame& frame, int32_t y) {
 
 int32_t columnsShown(const Frame& frame) { return std::clamp(frame.copyWidth, 0, frame.width); }
 
-// One frame row converted into out, frame.width pixels.
-void convertRow(const uint8_t* in, int32_t columns, int32_t width, const uint32_t* colours, uint32_t black,
+// One frame row looked up into out: frame.width pixels, black where the row
+// or its columns were not handed over.
+void convertRow(const uint8_t* in, int32_t columns, int32_t width, const ScreenColours& colours, uint32_t black,
                 uint32_t* __restrict out) {
     int32_t x = 0;
-    if (in != nullptr)
-        for (; x < columns; ++x) out[x] = colours[in[x]];
-    for (; x < width; ++x) out[x] = black;
-}
-
-RowSpan drawWhole(const Frame& frame, const uint32_t* colours, uint32_t black, const FrameFit& fit, RowSpan rows,
-                  uint32_t* output, int32_t outputPitch) {
-    const int32_t k = fit.wholeFactor;
-    const int32_t columns = columnsShown(frame);
-    for (int32_t y = rows.begin; y < rows.end; ++y) {
-        const uint8_t* in = frameRow(frame, y);
-        const int32_t top = fit.y + y * k;
-        uint32_t* __restrict out = outputRow(output, outputPitch, top) + fit.x;
-        if (k == 1) {
-            convertRow(in, columns, frame.width, colours, black, out);
-            continue;
-        }
-        if (k == 2) {
-            for (int32_t x = 0; x < frame.width; ++x) {
-                const uint32_t c = in != nullptr && x < columns ? colours[in[x]] : black;
-                out[2 * x] = c;
-                out[2 * x + 1] = c;
-            }
-        } else {
-            for (int32_t x = 0; x < frame.width; ++x) {
-                const uint32_t c = in != nullptr && x < columns ? colours[in[x]] : black;
-                uint32_t* run = out + x * k;
-                for (int32_t j = 0; j < k; ++j) run[j] = c;
-            }
-        }
-        for (int32_t j = 1; j < k; ++j)
-            std::memcpy(outputRow(output, outputPitch, top + j) + fit.x, out, static_cast<size_t>(fit.width) * 4);
+    if (in != nullptr) {
+        lookUpRow(in, columns, colours, out);
+        x = columns;
     }
-    return {fit.y + rows.begin * k, fit.y + rows.end * k};
+    std::fill(out + x, out + width, black);
 }
 
-// The frame pixel under the centre of output pixel d of n, for a frame side of size.
-int32_t nearest(int32_t d, int32_t n, int32_t size) {
-    return static_cast<int32_t>((2 * int64_t(d) + 1) * size / (2 * int64_t(n)));
-}
-
-RowSpan drawNearest(const Frame& frame, const uint32_t* colours, uint32_t black, const FrameFit& fit, RowSpan rows,
-                    uint32_t* output, int32_t outputPitch) {
-    // Where each frame column's output columns start (at least one column
-    // each: this is an enlargement), and the most columns one shows. Kept
-    // from call to call: the output width rarely changes.
-    static std::vector<int32_t> starts;
-    starts.assign(static_cast<size_t>(frame.width) + 1, fit.width);
-    for (int32_t x = fit.width - 1; x >= 0; --x) starts[size_t(nearest(x, fit.width, frame.width))] = x;
-    int32_t most = 0;
-    for (int32_t x = 0; x < frame.width; ++x) most = std::max(most, starts[size_t(x) + 1] - starts[size_t(x)]);
+// Whole and fractional enlargements alike: each output pixel shows the frame
+// pixel under its centre. A frame row is looked up once, spread over the
+// output columns, and repeated output rows are copies of the first.
+RowSpan drawEnlarged(const Frame& frame, const ScreenColours& colours, uint32_t black, const FrameFit& fit,
+                     RowSpan rows, uint32_t* output, int32_t outputPitch) {
     const int32_t columns = columnsShown(frame);
-    RowSpan written{fit.height, 0};
+    const bool sameWidth = fit.width == frame.width;
+    // Kept from call to call: the output width rarely changes.
+    static ColumnSpread spread;
+    static std::vector<uint32_t> converted;
+    if (!sameWidth) {
+        if (!spread.plannedFor(frame.width, fit.width)) spread.plan(frame.width, fit.width);
+        converted.resize(static_cast<size_t>(frame.width) + ColumnSpread::kRowSlack);
+    }
+    // The first output row showing frame row rows.begin.
+    int32_t y = fit.wholeFactor > 0 ? rows.begin * fit.wholeFactor
+                                    : static_cast<int32_t>(int64_t(rows.begin) * fit.height / frame.height);
+    while (y > 0 && nearestSource(y - 1, fit.height, frame.height) >= rows.begin) --y;
+    while (y < fit.height && nearestSource(y, fit.height, frame.height) < rows.begin) ++y;
+    const int32_t first = y;
     const uint32_t* previous = nullptr;
     int32_t previousSource = -1;
-    for (int32_t y = 0; y < fit.height; ++y) {
-        const int32_t sy = nearest(y, fit.height, frame.height);
-        if (sy < rows.begin) continue;
+    for (; y < fit.height; ++y) {
+        const int32_t sy = nearestSource(y, fit.height, frame.height);
         if (sy >= rows.end) break;
         uint32_t* __restrict out = outputRow(output, outputPitch, fit.y + y) + fit.x;
         if (sy == previousSource) {
             std::memcpy(out, previous, static_cast<size_t>(fit.width) * 4);
+        } else if (sameWidth) {
+            convertRow(frameRow(frame, sy), columns, frame.width, colours, black, out);
         } else {
-            // Each frame pixel converted once and written over its columns;
-            // where no column is shown more than twice, as two stores that
-            // the next pixel partly overwrites.
-            const uint8_t* in = frameRow(frame, sy);
-            const int32_t* __restrict start = starts.data();
-            const int32_t last = frame.width - 1;
-            for (int32_t x = 0; x < last; ++x) {
-                const uint32_t c = in != nullptr && x < columns ? colours[in[x]] : black;
-                uint32_t* at = out + start[x];
-                if (most <= 2) {
-                    at[0] = c;
-                    at[1] = c;
-                } else {
-                    for (int32_t j = start[x]; j < start[x + 1]; ++j) out[j] = c;
-                }
-            }
-            const uint32_t c = in != nullptr && last < columns ? colours[in[last]] : black;
-            for (int32_t j = start[last]; j < fit.width; ++j) out[j] = c;
+            convertRow(frameRow(frame, sy), columns, frame.width, colours, black, converted.data());
+            spread.spread(converted.data(), out);
         }
         previous = out;
         previousSource = sy;
-        written.begin = std::min(written.begin, y);
-        written.end = y + 1;
     }
-    if (written.end == 0) return {0, 0};
-    return {fit.y + written.begin, fit.y + written.end};
+    if (y == first) return {0, 0};
+    return {fit.y + first, fit.y + y};
 }
 
 // The frame pixels [first, last) that output pixel d of n covers.
@@ -178,7 +136,7 @@ RowSpan drawAveraged(const Frame& frame, const PixelFormat32& format, const Fram
 }  // namespace
 
 void convertFrame(const Frame& frame, uint32_t* destination, int32_t destinationPitch) {
-    uint32_t colours[256];
+    ScreenColours colours;
     const PixelFormat32 argb;
     makeColours(frame.palette, argb, colours);
     FrameFit identity;
@@ -214,23 +172,22 @@ FrameFit fitFrame(int32_t outputWidth, int32_t outputHeight, int32_t frameWidth,
     return fit;
 }
 
-void makeColours(const platform::Rgb palette[256], const PixelFormat32& format, uint32_t colours[256]) {
+void makeColours(const platform::Rgb palette[256], const PixelFormat32& format, ScreenColours& colours) {
     for (int i = 0; i < 256; ++i) {
         const platform::Rgb& entry = palette[i];
-        colours[i] = format.opaque | uint32_t{entry.red} << format.redShift | uint32_t{entry.green} << format.greenShift |
-                     uint32_t{entry.blue} << format.blueShift;
+        colours.colours[i] = format.opaque | uint32_t{entry.red} << format.redShift | uint32_t{entry.green} << format.greenShift |
+                             uint32_t{entry.blue} << format.blueShift;
     }
+    splitColours(colours);
 }
 
-RowSpan drawFrameRows(const Frame& frame, const uint32_t colours[256], const PixelFormat32& format,
+RowSpan drawFrameRows(const Frame& frame, const ScreenColours& colours, const PixelFormat32& format,
                       const FrameFit& fit, RowSpan rows, uint32_t* output, int32_t outputPitch) {
     rows.begin = std::max(rows.begin, 0);
     rows.end = std::min(rows.end, frame.height);
     if (rows.begin >= rows.end || fit.width <= 0 || fit.height <= 0 || output == nullptr) return {0, 0};
-    if (fit.wholeFactor > 0)
-        return drawWhole(frame, colours, format.opaque, fit, rows, output, outputPitch);
-    if (fit.width >= frame.width && fit.height >= frame.height)
-        return drawNearest(frame, colours, format.opaque, fit, rows, output, outputPitch);
+    if (fit.wholeFactor > 0 || (fit.width >= frame.width && fit.height >= frame.height))
+        return drawEnlarged(frame, colours, format.opaque, fit, rows, output, outputPitch);
     return drawAveraged(frame, format, fit, rows, output, outputPitch);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/sdl/frame_mailbox.h"
+#include "platform/sdl/pixel_rows.h"
 
 namespace sdl {
 
@@ -37,7 +38,7 @@ struct PixelFormat32 {
     uint8_t blueShift = 0;
     uint32_t opaque = 0xFF000000u;  // the alpha bits, all set; 0 without alpha
 };
-void makeColours(const platform::Rgb palette[256], const PixelFormat32& format, uint32_t colours[256]);
+void makeColours(const platform::Rgb palette[256], const PixelFormat32& format, ScreenColours& colours);
 
 // A run of rows [begin, end).
 struct RowSpan {
@@ -51,7 +52,7 @@ struct RowSpan {
 // frame pixel is read once where the scale is whole; below 1x each output
 // pixel is the average of the frame pixels it covers, so thin lines stay
 // whole. Returns the output rows it wrote.
-RowSpan drawFrameRows(const Frame& frame, const uint32_t colours[256], const PixelFormat32& format,
+RowSpan drawFrameRows(const Frame& frame, const ScreenColours& colours, const PixelFormat32& format,
                       const FrameFit& fit, RowSpan rows, uint32_t* output, int32_t outputPitch);
 
 // Paints everything of the outputWidth x outputHeight output outside the fit

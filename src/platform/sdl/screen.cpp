@@ -110,7 +110,7 @@ bool refreshSurface(DisplayState& state) {
 
 // The renderer path: converted rows go into the texture; the GPU scales.
 void showOnRenderer(DisplayState& state, const Frame& frame, const std::vector<RowSpan>& changed) {
-    uint32_t colours[256];
+    ScreenColours colours;
     const PixelFormat32 argb;
     makeColours(frame.palette, argb, colours);
     for (const RowSpan& rows : changed) {
@@ -150,7 +150,7 @@ void showOnSurface(DisplayState& state, const Frame& frame, const std::vector<Ro
         return;
     }
     uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
-    uint32_t colours[256];
+    ScreenColours colours;
     makeColours(frame.palette, state.format, colours);
     static std::vector<SDL_Rect> sent;
     sent.clear();

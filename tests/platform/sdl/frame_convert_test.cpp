@@ -40,7 +40,7 @@ struct Output {
 };
 
 RowSpan draw(const sdl::Frame& frame, const FrameFit& fit, RowSpan rows, Output& out) {
-    uint32_t colours[256];
+    sdl::ScreenColours colours;
     const sdl::PixelFormat32 argb;
     sdl::makeColours(frame.palette, argb, colours);
     return sdl::drawFrameRows(frame, colours, argb, fit, rows, out.pixels.data(), out.width * 4);
@@ -147,10 +147,10 @@ TEST(FrameDraw, BarsAroundTheFitAreBlackInTheScreensFormat) {
     EXPECT_EQ(out.at(2, 1), 0x12345678u);  // the fit itself is left alone
     EXPECT_EQ(out.at(7, 5), 0x12345678u);
 
-    uint32_t colours[256];
+    sdl::ScreenColours colours;
     const Rgb palette[256] = {Rgb{1, 2, 3}};
     sdl::makeColours(palette, xbgr, colours);
-    EXPECT_EQ(colours[0], 0x030201u);
+    EXPECT_EQ(colours.colours[0], 0x030201u);
 }
 
 }  // namespace
