@@ -24,18 +24,21 @@ int32_t columnsShown(const Frame& frame) { return std::clamp(frame.copyWidth, 0,
 // One frame row looked up into out: frame.width pixels, black where the row
 // or its columns were not handed over.
 void convertRow(const uint8_t* in, int32_t columns, int32_t width, const ScreenColours& colours, uint32_t black,
-                uint32_t* __restrict out) {
+                uint32_t* __restrict out, bool stream) {
     int32_t x = 0;
     if (in != nullptr) {
-        lookUpRow(in, columns, colours, out);
+        lookUpRow(in, columns, colours, out, stream);
         x = columns;
     }
     std::fill(out + x, out + width, black);
 }
 
 // Whole and fractional enlargements alike: each output pixel shows the frame
-// pixel under its centre. A frame row is looked up once, spread over the
-// output columns, and repeated output rows are copies of the first.
+// pixel under its centre. A frame row is looked up once and spread over the
+// output columns of every output row that shows it. The screen's pixels are
+// written with streaming stores where the CPU has the wide loops: the display
+// server reads them next, and a frame of a big screen would only push
+// everything else out of the caches.
 RowSpan drawEnlarged(const Frame& frame, const ScreenColours& colours, uint32_t black, const FrameFit& fit,
                      RowSpan rows, uint32_t* output, int32_t outputPitch) {
     const int32_t columns = columnsShown(frame);
@@ -47,6 +50,9 @@ RowSpan drawEnlarged(const Frame& frame, const ScreenColours& colours, uint32_t 
         if (!spread.plannedFor(frame.width, fit.width)) spread.plan(frame.width, fit.width);
         converted.resize(static_cast<size_t>(frame.width) + ColumnSpread::kRowSlack);
     }
+    // Rows streamed to the screen bypass the caches, so a repeated row is
+    // spread again from the looked-up row rather than read back from there.
+    const bool respread = !sameWidth && spread.streams();
     // The first output row showing frame row rows.begin.
     int32_t y = fit.wholeFactor > 0 ? rows.begin * fit.wholeFactor
                                     : static_cast<int32_t>(int64_t(rows.begin) * fit.height / frame.height);
@@ -59,13 +65,14 @@ RowSpan drawEnlarged(const Frame& frame, const ScreenColours& colours, uint32_t 
         const int32_t sy = nearestSource(y, fit.height, frame.height);
         if (sy >= rows.end) break;
         uint32_t* __restrict out = outputRow(output, outputPitch, fit.y + y) + fit.x;
-        if (sy == previousSource) {
+        if (sy == previousSource && !respread) {
             std::memcpy(out, previous, static_cast<size_t>(fit.width) * 4);
         } else if (sameWidth) {
-            convertRow(frameRow(frame, sy), columns, frame.width, colours, black, out);
+            convertRow(frameRow(frame, sy), columns, frame.width, colours, black, out, true);
         } else {
-            convertRow(frameRow(frame, sy), columns, frame.width, colours, black, converted.data());
-            spread.spread(converted.data(), out);
+            if (sy != previousSource)
+                convertRow(frameRow(frame, sy), columns, frame.width, colours, black, converted.data(), false);
+            spread.spread(converted.data(), out, true);
         }
         previous = out;
         previousSource = sy;

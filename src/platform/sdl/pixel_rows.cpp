@@ -54,7 +54,7 @@ bool canSpreadWide() {
 // so the indices are put in the order it undoes first.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void lookUpWide(const uint8_t* in, int32_t count,
                                                                          const ScreenColours& colours,
-                                                                         uint32_t* __restrict out) {
+                                                                         uint32_t* __restrict out, bool stream) {
     __m512i table[4][4];
     for (int p = 0; p < 4; ++p)
         for (int q = 0; q < 4; ++q) table[p][q] = _mm512_load_si512(colours.planes[p] + 64 * q);
@@ -63,6 +63,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void lookUpWide(const uin
         for (int k = 0; k < 4; ++k)
             for (int i = 0; i < 4; ++i) order[16 * lane + 4 * k + i] = uint8_t(16 * k + 4 * lane + i);
     const __m512i inLaneOrder = _mm512_load_si512(order);
+    stream = stream && (reinterpret_cast<uintptr_t>(out) & 63) == 0;
     for (int32_t x = 0; x < count; x += 64) {
         const int32_t left = std::min(count - x, 64);
         const __mmask64 loadMask = left == 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
@@ -84,20 +85,31 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void lookUpWide(const uin
             _mm512_unpacklo_epi16(blueGreenHigh, redAlphaHigh), _mm512_unpackhi_epi16(blueGreenHigh, redAlphaHigh)};
         for (int k = 0; k < 4; ++k) {
             const int32_t n = std::clamp(left - 16 * k, 0, 16);
-            if (n == 16) {
+            if (n == 16 && stream) {
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(out + x + 16 * k), pixels[k]);
+            } else if (n == 16) {
                 _mm512_storeu_si512(out + x + 16 * k, pixels[k]);
             } else if (n > 0) {
                 _mm512_mask_storeu_epi32(out + x + 16 * k, __mmask16((1u << n) - 1), pixels[k]);
             }
         }
     }
+    if (stream) _mm_sfence();
 }
 
 // Eight output pixels per step: one load of the eight frame pixels the
 // block draws from, one permute.
 __attribute__((target("avx2"))) void spreadWide(const uint32_t* row, const int32_t* source, const int32_t* order,
-                                                int32_t count, uint32_t* __restrict out) {
+                                                int32_t count, uint32_t* __restrict out, bool stream) {
     int32_t d = 0;
+    if (stream && (reinterpret_cast<uintptr_t>(out) & 31) == 0) {
+        for (; d + 8 <= count; d += 8) {
+            const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + source[d]));
+            const __m256i which = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order + d));
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + d), _mm256_permutevar8x32_epi32(from, which));
+        }
+        _mm_sfence();
+    }
     for (; d + 8 <= count; d += 8) {
         const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + source[d]));
         const __m256i which = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order + d));
@@ -114,10 +126,11 @@ void splitColours(ScreenColours& colours) {
         for (int p = 0; p < 4; ++p) colours.planes[p][i] = uint8_t(colours.colours[i] >> (8 * p));
 }
 
-void lookUpRow(const uint8_t* in, int32_t count, const ScreenColours& colours, uint32_t* __restrict out) {
+void lookUpRow(const uint8_t* in, int32_t count, const ScreenColours& colours, uint32_t* __restrict out,
+               bool stream) {
 #ifdef PIXEL_ROWS_X86
     if (canLookUpWide()) {
-        lookUpWide(in, count, colours, out);
+        lookUpWide(in, count, colours, out, stream);
         return;
     }
 #endif
@@ -144,14 +157,22 @@ void ColumnSpread::plan(int32_t frameWidth, int32_t outputWidth) {
     atMostTwo_ = most <= 2;
 }
 
-void ColumnSpread::spread(const uint32_t* row, uint32_t* __restrict out) const {
+void ColumnSpread::spread(const uint32_t* row, uint32_t* __restrict out, bool stream) const {
 #ifdef PIXEL_ROWS_X86
     if (canSpreadWide()) {
-        spreadWide(row, source_.data(), order_.data(), outputWidth_, out);
+        spreadWide(row, source_.data(), order_.data(), outputWidth_, out, stream);
         return;
     }
 #endif
     spreadPlain(row, start_.data(), frameWidth_, outputWidth_, atMostTwo_, out);
+}
+
+bool ColumnSpread::streams() const {
+#ifdef PIXEL_ROWS_X86
+    return canSpreadWide();
+#else
+    return false;
+#endif
 }
 
 void allowWideRows(bool allowed) { g_wideRowsAllowed.store(allowed, std::memory_order_relaxed); }

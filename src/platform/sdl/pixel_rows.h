@@ -16,8 +16,11 @@ struct ScreenColours {
 };
 void splitColours(ScreenColours& colours);
 
-// out[x] = colours[in[x]] for count pixels.
-void lookUpRow(const uint8_t* in, int32_t count, const ScreenColours& colours, uint32_t* __restrict out);
+// out[x] = colours[in[x]] for count pixels. With stream, the wide form
+// writes past the caches where out is aligned for it (for the screen's pixels,
+// which this process does not read again).
+void lookUpRow(const uint8_t* in, int32_t count, const ScreenColours& colours, uint32_t* __restrict out,
+               bool stream = false);
 
 // Which frame column each output column of an enlargement shows, planned
 // once per output width. Output columns go in blocks of eight; an
@@ -33,8 +36,11 @@ public:
     }
 
     // out[d] = row[source(d)] for every output column. row must have
-    // kRowSlack readable pixels after the frame's last column.
-    void spread(const uint32_t* row, uint32_t* __restrict out) const;
+    // kRowSlack readable pixels after the frame's last column. stream as for
+    // lookUpRow.
+    void spread(const uint32_t* row, uint32_t* __restrict out, bool stream = false) const;
+    // Whether spread can stream at all (the wide form runs).
+    bool streams() const;
 
     static constexpr int32_t kRowSlack = 8;
 
