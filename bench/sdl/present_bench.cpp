@@ -86,11 +86,14 @@ void BM_PresentUnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentUnchangedFrame)->Unit(benchmark::kMicrosecond);
 
-// A round's frame: two rows changed, found, and only they converted.
+// A round's frame: two rows changed, handed over, found by their versions,
+// and only they converted.
 void BM_PresentTwoChangedRows(benchmark::State& state) {
     sdl::Frame frame = busyFrame();
+    sdl::FrameMailbox mailbox(kWidth, kHeight);
     sdl::ShownFrame shown;
-    shown.take(frame);
+    mailbox.publish(frame.pixels.data(), kWidth, kWidth - 1, kHeight - 1, frame.palette);
+    shown.take(*mailbox.takeNewest());
     const sdl::FrameFit fit = sdl::fitFrame(1024, 768, kWidth, kHeight);
     std::vector<uint32_t> output(size_t(1024) * 768);
     const sdl::PixelFormat32 format;
@@ -101,8 +104,10 @@ void BM_PresentTwoChangedRows(benchmark::State& state) {
         frame.pixels[size_t((n % 300) * kWidth + 5)] ^= 1;
         frame.pixels[size_t((300 + n % 300) * kWidth + 9)] ^= 1;
         ++n;
-        for (const sdl::RowSpan& rows : shown.take(frame))
-            sdl::drawFrameRows(frame, colours, format, fit, rows, output.data(), 1024 * 4);
+        mailbox.publish(frame.pixels.data(), kWidth, kWidth - 1, kHeight - 1, frame.palette);
+        const sdl::Frame* taken = mailbox.takeNewest();
+        for (const sdl::RowSpan& rows : shown.take(*taken))
+            sdl::drawFrameRows(*taken, colours, format, fit, rows, output.data(), 1024 * 4);
         benchmark::ClobberMemory();
     }
 }

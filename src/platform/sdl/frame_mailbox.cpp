@@ -13,17 +13,10 @@ FrameMailbox::FrameMailbox(int32_t width, int32_t height)
         slot.width = width_;
         slot.height = height_;
         slot.pixels.assign(static_cast<size_t>(width_) * height_, 0);
+        slot.rowVersions.assign(static_cast<size_t>(height_), 0);
     }
+    rowVersions_.assign(static_cast<size_t>(height_), 0);
 }
-
-namespace {
-
-bool sameFrame(const Frame& a, const Frame& b) {
-    return a.copyWidth == b.copyWidth && a.copyHeight == b.copyHeight &&
-           std::memcmp(a.palette, b.palette, sizeof a.palette) == 0 && a.pixels == b.pixels;
-}
-
-}  // namespace
 
 bool FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
                            const platform::Rgb palette[256]) {
@@ -31,45 +24,81 @@ bool FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWid
     const int32_t columns = std::clamp(copyWidth, 0, width_);
     int32_t rows = std::clamp(copyHeight, 0, height_);
     if (pixels == nullptr || pitch < columns || columns == 0) rows = 0;
-    // Without an overlay the frame handed over last is the back buffer as it
-    // was: an unchanged screen costs one compare, no copy.
-    const uint32_t overlay = platform::overlayVersion();
-    if (hasPublished_ && !publishedOverlay_ && overlay == publishedOverlayVersion_ &&
-        sameAsPublished(pixels, pitch, rows > 0 ? columns : 0, rows, palette))
-        return false;
-    for (int32_t y = 0; y < rows; ++y) {
-        std::memcpy(slot.pixels.data() + static_cast<size_t>(y) * width_,
-                    pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(columns));
-    }
-    slot.copyWidth = rows > 0 ? columns : 0;  // an empty rectangle is empty both ways
+    const int32_t shownColumns = rows > 0 ? columns : 0;  // an empty rectangle is empty both ways
+    const platform::Rgb* colours = palette != nullptr ? palette : hasPublished_ ? slots_[published_].palette : nullptr;
+    const bool wholeNew = !hasPublished_ || !sameShapeAsPublished(shownColumns, rows, colours);
+    slot.copyWidth = shownColumns;
     slot.copyHeight = rows;
-    // The overlay is stamped on this copy, never on the back buffer.
-    const bool stamped =
-        !platform::overlayStamp(slot.pixels.data(), width_, width_, height_, slot.copyWidth, slot.copyHeight).empty();
-    if (palette != nullptr) std::memcpy(slot.palette, palette, sizeof slot.palette);
-    // Most frames of a round change a few rows, many change none: an
-    // unchanged one costs the main thread nothing.
-    if (hasPublished_ && sameFrame(slot, slots_[published_])) return false;
+    if (colours != nullptr && colours != slot.palette) std::memcpy(slot.palette, colours, sizeof slot.palette);
+    // Without an overlay on the last frame or now, the back buffer's rows
+    // are compared with the frame handed over last, and an unchanged screen
+    // costs one compare and no copy. Otherwise the overlay is stamped on a
+    // whole copy first, never on the back buffer.
+    const uint32_t overlay = platform::overlayVersion();
+    const bool changed = !wholeNew && !publishedOverlay_ && overlay == publishedOverlayVersion_
+                             ? copyChangedRows(slot, pixels, pitch)
+                             : copyStampedFrame(slot, pixels, pitch, wholeNew);
+    if (!changed) return false;
     const uint8_t previous = middle_.exchange(static_cast<uint8_t>(back_ | kFresh), std::memory_order_acq_rel);
     published_ = back_;
     hasPublished_ = true;
-    publishedOverlay_ = stamped;
     publishedOverlayVersion_ = overlay;
     back_ = previous & kIndexMask;
     return true;
 }
 
-bool FrameMailbox::sameAsPublished(const uint8_t* pixels, int32_t pitch, int32_t columns, int32_t rows,
-                                   const platform::Rgb palette[256]) const {
+bool FrameMailbox::sameShapeAsPublished(int32_t columns, int32_t rows, const platform::Rgb palette[256]) const {
     const Frame& last = slots_[published_];
-    if (last.copyWidth != columns || last.copyHeight != rows) return false;
-    if (palette != nullptr && std::memcmp(last.palette, palette, sizeof last.palette) != 0) return false;
-    for (int32_t y = 0; y < rows; ++y) {
-        if (std::memcmp(last.pixels.data() + static_cast<size_t>(y) * width_, pixels + static_cast<ptrdiff_t>(y) * pitch,
-                        static_cast<size_t>(columns)) != 0)
-            return false;
+    return last.copyWidth == columns && last.copyHeight == rows && palette != nullptr &&
+           std::memcmp(last.palette, palette, sizeof last.palette) == 0;
+}
+
+bool FrameMailbox::copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t pitch) {
+    const Frame& last = slots_[published_];
+    const size_t rowBytes = static_cast<size_t>(slot.copyWidth);
+    bool changed = false;
+    for (int32_t y = 0; y < slot.copyHeight; ++y) {
+        const uint8_t* from = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        if (std::memcmp(from, last.pixels.data() + static_cast<size_t>(y) * width_, rowBytes) != 0) {
+            ++rowVersions_[size_t(y)];
+            changed = true;
+        }
     }
+    if (!changed) return false;
+    for (int32_t y = 0; y < slot.copyHeight; ++y) {
+        if (slot.rowVersions[size_t(y)] == rowVersions_[size_t(y)]) continue;
+        std::memcpy(slot.pixels.data() + static_cast<size_t>(y) * width_, pixels + static_cast<ptrdiff_t>(y) * pitch,
+                    rowBytes);
+        slot.rowVersions[size_t(y)] = rowVersions_[size_t(y)];
+    }
+    publishedOverlay_ = false;
     return true;
+}
+
+bool FrameMailbox::copyStampedFrame(Frame& slot, const uint8_t* pixels, int32_t pitch, bool wholeNew) {
+    const size_t rowBytes = static_cast<size_t>(slot.copyWidth);
+    for (int32_t y = 0; y < slot.copyHeight; ++y) {
+        std::memcpy(slot.pixels.data() + static_cast<size_t>(y) * width_, pixels + static_cast<ptrdiff_t>(y) * pitch,
+                    rowBytes);
+    }
+    const bool stamped =
+        !platform::overlayStamp(slot.pixels.data(), width_, width_, height_, slot.copyWidth, slot.copyHeight).empty();
+    // Every row is new after a change of shape or palette; else the rows
+    // that differ from the last frame, the overlay's among them.
+    bool changed = wholeNew;
+    const Frame& last = slots_[published_];
+    for (int32_t y = 0; y < height_; ++y) {
+        const size_t at = static_cast<size_t>(y) * width_;
+        if (wholeNew || (y < slot.copyHeight && std::memcmp(slot.pixels.data() + at, last.pixels.data() + at, rowBytes) != 0)) {
+            ++rowVersions_[size_t(y)];
+            changed = true;
+        }
+    }
+    // Unchanged rows hold what the last frame shows, so the versions fit
+    // this copy whether or not it is handed over.
+    slot.rowVersions = rowVersions_;
+    if (changed) publishedOverlay_ = stamped;
+    return changed;
 }
 
 const Frame* FrameMailbox::takeNewest() {

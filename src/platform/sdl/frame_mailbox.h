@@ -18,6 +18,10 @@ struct Frame {
     int32_t copyWidth = 0;        // only this rectangle from (0, 0) was handed over
     int32_t copyHeight = 0;
     platform::Rgb palette[256] = {};
+    // Per row, a number that changes whenever what the row shows does, so
+    // the main thread finds the rows to send again without comparing pixels.
+    // Empty for a frame that did not come through the mailbox.
+    std::vector<uint32_t> rowVersions;
 };
 
 class FrameMailbox {
@@ -30,6 +34,7 @@ public:
     // Frame thread. Copies the rectangle (0, 0)-(copyWidth, copyHeight), clipped
     // to the mailbox, and the palette, and makes it the newest frame. A frame
     // equal to the one handed over last is dropped: false, nothing to show.
+    // Rows the slot already holds are not copied again.
     bool publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
                  const platform::Rgb palette[256]);
 
@@ -40,8 +45,9 @@ public:
     const Frame* current() const { return hasCurrent_ ? &slots_[front_] : nullptr; }
 
 private:
-    bool sameAsPublished(const uint8_t* pixels, int32_t pitch, int32_t columns, int32_t rows,
-                         const platform::Rgb palette[256]) const;
+    bool sameShapeAsPublished(int32_t columns, int32_t rows, const platform::Rgb palette[256]) const;
+    bool copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t pitch);
+    bool copyStampedFrame(Frame& slot, const uint8_t* pixels, int32_t pitch, bool wholeNew);
 
     static constexpr uint8_t kFresh = 0x4;  // the middle slot holds an untaken frame
     static constexpr uint8_t kIndexMask = 0x3;
@@ -56,6 +62,10 @@ private:
     bool hasPublished_ = false;
     bool publishedOverlay_ = false;      // the slot handed over last has the overlay on it
     uint32_t publishedOverlayVersion_ = 0;
+    // Per row, the version of what the frame handed over last shows there
+    // (frame thread only). A slot's rows whose versions match hold that
+    // content already.
+    std::vector<uint32_t> rowVersions_;
     std::atomic<uint8_t> middle_{1};  // index | kFresh
     uint8_t front_ = 2;               // main thread only
     bool hasCurrent_ = false;

@@ -12,9 +12,10 @@ namespace sdl {
 
 class ShownFrame {
 public:
-    // Compares frame with the one shown, row by row, takes it as the one shown
-    // and returns the runs of rows that differ. All rows differ when the
-    // palette or the handed-over rectangle changed, or after forget().
+    // Compares frame's row versions with those of the one shown, takes it as
+    // the one shown and returns the runs of rows that differ. All rows differ
+    // when the palette or the handed-over rectangle changed, for a frame
+    // without versions, and after forget().
     const std::vector<RowSpan>& take(const Frame& frame);
     // The screen lost its picture (resized, exposed, recreated): the next
     // take marks every row.
@@ -26,7 +27,7 @@ private:
     int32_t height_ = 0;
     int32_t copyWidth_ = 0;
     int32_t copyHeight_ = 0;
-    std::vector<uint8_t> pixels_;
+    std::vector<uint32_t> rowVersions_;
     platform::Rgb palette_[256] = {};
     std::vector<RowSpan> changed_;
 };

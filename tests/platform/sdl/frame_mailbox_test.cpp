@@ -109,6 +109,52 @@ TEST(FrameMailbox, AnOverlayChangeMarksTheRowsItCovers) {
     }
 }
 
+// What the main thread sends is only the rows it is told changed. Whatever
+// the frame thread draws, however many frames the main thread misses, and
+// with the overlay coming and going, the screen built from those rows alone
+// must always equal the frame taken.
+TEST(FrameMailbox, ChangedRowsAloneRebuildEveryTakenFrame) {
+    constexpr int32_t kWidth = 160, kHeight = 60;
+    sdl::FrameMailbox mailbox(kWidth, kHeight);
+    Palette palette = greyPalette();
+    std::vector<uint8_t> back(size_t(kWidth) * kHeight, 0);
+    std::vector<uint8_t> screen(back.size(), 0xEE);
+    sdl::ShownFrame shown;
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    int32_t copyHeight = kHeight;
+    int checked = 0;
+    for (int step = 0; step < 3000; ++step) {
+        // A few rows drawn on, sometimes none; now and then the overlay, the
+        // palette or the rectangle changes.
+        for (uint32_t n = next(4); n > 0; --n) back[next(uint32_t(back.size()))] = uint8_t(next(256));
+        switch (next(40)) {
+        case 0: platform::displaySetOverlay("PAUSED"); break;
+        case 1: platform::displaySetOverlay(nullptr); break;
+        case 2: palette.entries[next(256)].green ^= 1; break;
+        case 3: copyHeight = copyHeight == kHeight ? kHeight - 7 : kHeight; break;
+        default: break;
+        }
+        mailbox.publish(back.data(), kWidth, kWidth, copyHeight, palette.entries);
+        if (next(3) != 0) continue;  // the main thread misses this one
+        const sdl::Frame* frame = mailbox.takeNewest();
+        if (frame == nullptr) continue;
+        for (const sdl::RowSpan& rows : shown.take(*frame))
+            std::copy(frame->pixels.begin() + rows.begin * kWidth, frame->pixels.begin() + rows.end * kWidth,
+                      screen.begin() + rows.begin * kWidth);
+        for (int32_t y = 0; y < frame->copyHeight; ++y)
+            ASSERT_TRUE(std::equal(screen.begin() + y * kWidth, screen.begin() + (y + 1) * kWidth,
+                                   frame->pixels.begin() + y * kWidth))
+                << "row " << y << " after step " << step;
+        ++checked;
+    }
+    platform::displaySetOverlay(nullptr);
+    EXPECT_GT(checked, 500);
+}
+
 // The frame thread never waits and the main thread never sees half a frame.
 TEST(FrameMailbox, FramesArriveWholeAndInOrderAcrossThreads) {
     constexpr int kFrames = 3000;

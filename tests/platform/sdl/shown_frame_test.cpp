@@ -11,6 +11,7 @@ sdl::Frame blank(int32_t width, int32_t height) {
     frame.width = frame.copyWidth = width;
     frame.height = frame.copyHeight = height;
     frame.pixels.assign(size_t(width) * height, 0);
+    frame.rowVersions.assign(size_t(height), 1);
     return frame;
 }
 
@@ -28,13 +29,13 @@ TEST(ShownFrame, OnlyChangedRowsInRunsAndNoneForAnUnchangedFrame) {
     EXPECT_EQ(spans(shown.take(frame)), (Spans{{0, 10}})) << "the first frame is all new";
     EXPECT_EQ(spans(shown.take(frame)), Spans{});
 
-    frame.pixels[2 * 5 + 4] = 1;
-    frame.pixels[3 * 5] = 1;
-    frame.pixels[7 * 5 + 2] = 9;
+    frame.rowVersions[2] = 2;
+    frame.rowVersions[3] = 5;
+    frame.rowVersions[7] = 2;
     EXPECT_EQ(spans(shown.take(frame)), (Spans{{2, 4}, {7, 8}}));
     EXPECT_EQ(spans(shown.take(frame)), Spans{});
 
-    frame.pixels[9 * 5 + 1] = 3;
+    frame.rowVersions[9] = 2;
     EXPECT_EQ(spans(shown.take(frame)), (Spans{{9, 10}}));
 }
 
@@ -49,6 +50,14 @@ TEST(ShownFrame, APaletteChangeOrAForgottenScreenMarksEveryRow) {
     EXPECT_EQ(spans(shown.take(frame)), (Spans{{0, 6}}));
     frame.copyHeight = 5;
     EXPECT_EQ(spans(shown.take(frame)), (Spans{{0, 6}}));
+    // A frame that did not come through the mailbox (the black one before
+    // the first) has no versions: all its rows, and all of the next frame's.
+    sdl::Frame black = blank(4, 6);
+    black.rowVersions.clear();
+    EXPECT_EQ(spans(shown.take(black)), (Spans{{0, 6}}));
+    EXPECT_EQ(spans(shown.take(black)), (Spans{{0, 6}}));
+    EXPECT_EQ(spans(shown.take(frame)), (Spans{{0, 6}}));
+    EXPECT_EQ(spans(shown.take(frame)), Spans{});
 }
 
 }  // namespace
