@@ -1,6 +1,6 @@
 // The main thread's side of the gamepads: opens and closes pads as SDL
-// reports them and feeds their buttons, hats and sticks into the state the
-// frame thread reads.
+// reports them. Their buttons, hats and sticks reach the state the frame
+// thread reads while SDL reads the pads, in platform::padRead.
 #pragma once
 
 #include <SDL.h>
@@ -11,7 +11,8 @@ namespace sdl {
 // plugged in before the start arrive as device events like later ones.
 void padsOpen();
 void padsClose();
-// Takes a pad event; false for any other event.
+// Takes a pad event (inputs were taken already when SDL made them); false
+// for any other event.
 bool padEvent(const SDL_Event& event);
 // Every pad input reads as up, as for keys released in another window.
 void padsFocusLost();

@@ -52,6 +52,10 @@ void setHints() {
     // SDL_QUIT, which is safe inside a signal handler.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "0", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The frame thread has SDL read the pads for each of its reads. Read on
+    // the event pump instead, SDL would wake this thread every millisecond
+    // while any pad is plugged in, on every screen.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
 }
 
 bool isInvisibleDriver(const char* driver) {

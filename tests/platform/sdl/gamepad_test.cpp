@@ -22,6 +22,20 @@ TEST_F(SdlGamepadTest, AButtonReadsDownWhileHeldAndATapIsSeenOnce) {
     EXPECT_EQ(countDown(read()), 0);
 }
 
+// The read itself has SDL look at the pads; the window's event loop does
+// not, or SDL would wake it every millisecond while a pad is plugged in.
+TEST_F(SdlGamepadTest, EachReadHasSdlReadThePadsAndTheEventLoopNever) {
+    SDL_Joystick* pad = handleOf(plugIn());
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, SDL_PRESSED), 0);
+    SDL_PumpEvents();
+    nextReported(1);
+    EXPECT_EQ(SDL_JoystickGetButton(pad, SDL_CONTROLLER_BUTTON_B), 0) << "the event loop read the pad";
+    EXPECT_TRUE(down(read(), padCode(1, platform::padInput::b)));
+    EXPECT_EQ(SDL_JoystickGetButton(pad, SDL_CONTROLLER_BUTTON_B), 1);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, SDL_RELEASED), 0);
+    EXPECT_EQ(countDown(read()), 0);
+}
+
 TEST_F(SdlGamepadTest, AStickCountsPastHalfItsTravel) {
     SDL_Joystick* pad = handleOf(plugIn());
     ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 10000), 0);

@@ -27,9 +27,11 @@ protected:
         SdlWindowTest::TearDown();
     }
 
-    // SDL turns the virtual pads' changes into events on a pump; the
-    // window's loop then takes them.
+    // SDL turns the virtual pads' changes into events when it reads the
+    // pads, as each pad read does and as a real pad's driver reports each
+    // change; the window's loop then takes the plugged and unplugged pads.
     static void pump() {
+        SDL_JoystickUpdate();
         SDL_PumpEvents();
         nextReported(1);
     }
