@@ -43,13 +43,19 @@ fi
 echo "screen $size, render path: $path"
 echo "start to first picture: $first s"
 
-hz=$(getconf CLK_TCK)
-ticks() { awk '{print $14 + $15}' "$1" 2>/dev/null || echo 0; }
-snapshot() {  # prints "tid name ticks" for the process and each thread
-  echo "all process $(ticks /proc/"$game"/stat)"
+# Time on a CPU in nanoseconds, from the scheduler's own account
+# (schedstat), not from 10 ms clock ticks: a share near 1 % over a few
+# seconds is then exact to a few hundredths.
+name=$(tr ' ' '_' </proc/"$game"/comm)  # the game's unnamed threads share it
+runtime() { awk '{print $1}' "$1" 2>/dev/null || echo 0; }
+snapshot() {  # prints "tid name nanoseconds" for the process and each thread
+  local t total=0 line
   for t in /proc/"$game"/task/*; do
-    echo "$(basename "$t") $(tr ' ' '_' <"$t/comm") $(ticks "$t/stat")"
+    line="$(basename "$t") $(tr ' ' '_' <"$t/comm") $(runtime "$t/schedstat")"
+    echo "$line"
+    total=$((total + ${line##* }))
   done
+  echo "all process $total"
 }
 measure() {  # label seconds
   local before after
@@ -60,17 +66,17 @@ measure() {  # label seconds
   hwm=$(awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' /proc/"$game"/status)
   # Threads by role: the main one, the frame thread (the game's busiest
   # unnamed one besides main), the rest by name with their counts.
-  join <(echo "$before" | sort) <(echo "$after" | sort) | awk -v hz="$hz" -v s="$2" -v main="$game" \
+  join <(echo "$before" | sort) <(echo "$after" | sort) | awk -v s="$2" -v main="$game" -v gameName="$name" \
     -v label="$1" -v hwm="$hwm" '
-    { share = ($5 - $3) * 100 / (hz * s) }
+    { share = ($5 - $3) * 100 / (1e9 * s) }
     $1 == "all" { total = share; next }
     $1 == main { mainShare = share; next }
-    $2 == "brask" && share >= frameShare { if (frameTid != "") { other["brask"] += frameShare; count["brask"]++ }
+    $2 == gameName && share >= frameShare { if (frameTid != "") { other[gameName] += frameShare; count[gameName]++ }
                                            frameShare = share; frameTid = $1; next }
     { name = $2; sub(/[-_:]?[0-9]+$/, "", name); other[name] += share; count[name]++ }
     END {
-      line = sprintf("%-10s process %5.1f%%  main %5.1f%%  frame %5.1f%%", label, total, mainShare, frameShare)
-      for (n in other) if (other[n] >= 0.1) line = line sprintf("  %s(x%d) %.1f%%", n, count[n], other[n])
+      line = sprintf("%-10s process %5.2f%%  main %5.2f%%  frame %5.2f%%", label, total, mainShare, frameShare)
+      for (n in other) if (other[n] >= 0.01) line = line sprintf("  %s(x%d) %.2f%%", n, count[n], other[n])
       print line "  VmHWM " hwm
     }'
 }

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/display_loss.h"
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/gamepad_events.h"
 #include "platform/sdl/hang_up.h"
 #include "platform/sdl/keyboard_events.h"
@@ -104,7 +105,9 @@ bool pushEvent(Uint32 type) {
     if (type == 0) return false;
     SDL_Event event = {};
     event.type = type;
-    return SDL_PushEvent(&event) > 0;
+    if (SDL_PushEvent(&event) <= 0) return false;
+    sdl::eventWake();
+    return true;
 }
 
 // Below 800 x 600 the picture can only be shrunk, which blurs trails; the
@@ -187,11 +190,11 @@ platform::WindowEvent nextEvent(int waitMilliseconds) {
     sdl::screenShowNewest();
     sdl::keyboardGrabApply();
     SDL_Event event;
-    int got = waitMilliseconds > 0 ? SDL_WaitEventTimeout(&event, waitMilliseconds) : SDL_PollEvent(&event);
-    while (got != 0) {
+    bool got = waitMilliseconds > 0 ? sdl::eventWait(event, waitMilliseconds) : SDL_PollEvent(&event) != 0;
+    while (got) {
         const platform::WindowEvent result = handleEvent(event);
         if (result != platform::WindowEvent::none) return result;
-        got = SDL_PollEvent(&event);
+        got = SDL_PollEvent(&event) != 0;
     }
     return platform::WindowEvent::none;
 }
@@ -262,6 +265,7 @@ bool windowCreate(const WindowOptions& options) {
     // Keys are read as positions only; no input method may swallow them.
     SDL_StopTextInput();
     sdl::padsOpen();
+    sdl::eventWaitOpen(state.window.get());
     s_frameWakePending.store(false);
     s_exists.store(true, std::memory_order_release);
     return true;
@@ -287,6 +291,7 @@ void windowDestroy() {
     displayRelease();
     keyboardRelease();
     sdl::padsClose();
+    sdl::eventWaitClose();
     state.window.reset();
     state.windowId = 0;
     state.video.reset();
