@@ -18,6 +18,7 @@ namespace {
 constexpr uint8_t kDown = 0x80;
 // A stick or trigger counts as pressed past half of its travel.
 constexpr Sint16 kDeadZone = 16384;
+constexpr Uint64 kLookForPadsMs = 250;
 
 struct PadSlot {
     bool seen = false;       // the number belongs to this kind of pad
@@ -45,7 +46,9 @@ struct PadsState {
     std::array<PadSlot, platform::kPadCount> slots;  // the main thread's
     // Held while SDL reads the pads, so the subsystem cannot stop meanwhile.
     std::mutex reading;
-    bool open = false;  // under reading
+    bool open = false;        // under reading
+    Uint64 lastLookMs = 0;    // under reading: when SDL last looked for pads
+    bool anyConnected = false;  // under mutex
     sdl::Subsystem subsystem;
 };
 
@@ -118,6 +121,7 @@ void addDevice(int deviceIndex) {
     pad.instance = instance;
     std::lock_guard lock(state.mutex);
     state.routes[static_cast<size_t>(slot)] = PadRoute{instance, static_cast<bool>(pad.controller)};
+    state.anyConnected = true;
     clearSlot(state, slot);
 }
 
@@ -129,6 +133,8 @@ void removeDevice(SDL_JoystickID instance) {
         // Its seats' keys are up until the pad is back.
         std::lock_guard lock(state.mutex);
         state.routes[static_cast<size_t>(slot)] = PadRoute{};
+        state.anyConnected = false;
+        for (const PadRoute& route : state.routes) state.anyConnected = state.anyConnected || route.instance >= 0;
         clearSlot(state, slot);
     }
     PadSlot& pad = state.slots[static_cast<size_t>(slot)];
@@ -244,6 +250,7 @@ void padsClose() {
     {
         std::lock_guard lock(state.mutex);
         state.routes.fill(PadRoute{});
+        state.anyConnected = false;
         state.down.fill(0);
         state.latched.fill(0);
     }
@@ -275,12 +282,22 @@ namespace platform {
 
 void padRead(uint8_t state[kPadCodeCount]) {
     PadsState& pads = padsState();
+    bool connected = false;
+    {
+        std::lock_guard lock(pads.mutex);
+        connected = pads.anyConnected;
+    }
     {
         // SDL reads the pads here, for this read; their inputs come in
         // through takePadInput, and plugged or unplugged pads as device
-        // events for the main thread.
+        // events for the main thread. Without a pad it only looks for new
+        // ones, four times a second.
         std::lock_guard reading(pads.reading);
-        if (pads.open) SDL_JoystickUpdate();
+        const Uint64 now = SDL_GetTicks64();
+        if (pads.open && (connected || now - pads.lastLookMs >= kLookForPadsMs)) {
+            SDL_JoystickUpdate();
+            pads.lastLookMs = now;
+        }
     }
     std::lock_guard lock(pads.mutex);
     for (size_t i = 0; i < pads.down.size(); ++i) state[i] = pads.down[i] | pads.latched[i];

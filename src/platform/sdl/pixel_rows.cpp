@@ -12,7 +12,7 @@ namespace sdl {
 
 namespace {
 
-std::atomic<bool> g_wideRowsAllowed{true};
+std::atomic<bool> s_wideRowsAllowed{true};
 
 void lookUpPlain(const uint8_t* in, int32_t count, const uint32_t* colours, uint32_t* __restrict out) {
     for (int32_t x = 0; x < count; ++x) out[x] = colours[in[x]];
@@ -39,12 +39,12 @@ void spreadPlain(const uint32_t* row, const int32_t* start, int32_t frameWidth, 
 bool canLookUpWide() {
     static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                             __builtin_cpu_supports("avx512vbmi");
-    return has && g_wideRowsAllowed.load(std::memory_order_relaxed);
+    return has && s_wideRowsAllowed.load(std::memory_order_relaxed);
 }
 
 bool canSpreadWide() {
     static const bool has = __builtin_cpu_supports("avx2");
-    return has && g_wideRowsAllowed.load(std::memory_order_relaxed);
+    return has && s_wideRowsAllowed.load(std::memory_order_relaxed);
 }
 
 // Sixty-four pixels per step: each of a colour's four bytes is a 256-entry
@@ -175,6 +175,6 @@ bool ColumnSpread::streams() const {
 #endif
 }
 
-void allowWideRows(bool allowed) { g_wideRowsAllowed.store(allowed, std::memory_order_relaxed); }
+void allowWideRows(bool allowed) { s_wideRowsAllowed.store(allowed, std::memory_order_relaxed); }
 
 }  // namespace sdl
