@@ -7,6 +7,20 @@
 
 namespace sdl {
 
+namespace {
+
+bool rowIsAll(const uint8_t* row, size_t length, uint8_t value) {
+    uint8_t differ = 0;
+    for (size_t i = 0; i < length; ++i) differ |= static_cast<uint8_t>(row[i] ^ value);
+    return differ == 0;
+}
+
+int16_t fillOf(const uint8_t* row, size_t length) {
+    return length > 0 && rowIsAll(row, length, row[0]) ? row[0] : int16_t{-1};
+}
+
+}  // namespace
+
 FrameMailbox::FrameMailbox(int32_t width, int32_t height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {
     for (Frame& slot : slots_) {
@@ -16,6 +30,7 @@ FrameMailbox::FrameMailbox(int32_t width, int32_t height)
         slot.rowVersions.assign(static_cast<size_t>(height_), 0);
     }
     rowVersions_.assign(static_cast<size_t>(height_), 0);
+    publishedFill_.assign(static_cast<size_t>(height_), -1);
 }
 
 bool FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
@@ -59,8 +74,13 @@ bool FrameMailbox::copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t p
     bool changed = false;
     for (int32_t y = 0; y < slot.copyHeight; ++y) {
         const uint8_t* from = pixels + static_cast<ptrdiff_t>(y) * pitch;
-        if (std::memcmp(from, last.pixels.data() + static_cast<size_t>(y) * width_, rowBytes) != 0) {
+        const int16_t fill = publishedFill_[size_t(y)];
+        const bool same = fill >= 0 ? rowIsAll(from, rowBytes, static_cast<uint8_t>(fill))
+                                    : std::memcmp(from, last.pixels.data() + static_cast<size_t>(y) * width_, rowBytes) == 0;
+        if (!same) {
+            // Any changed row means this frame is handed over.
             ++rowVersions_[size_t(y)];
+            publishedFill_[size_t(y)] = fillOf(from, rowBytes);
             changed = true;
         }
     }
@@ -97,8 +117,12 @@ bool FrameMailbox::copyStampedFrame(Frame& slot, const uint8_t* pixels, int32_t 
     // Unchanged rows hold what the last frame shows, so the versions fit
     // this copy whether or not it is handed over.
     slot.rowVersions = rowVersions_;
-    if (changed) publishedOverlay_ = stamped;
-    return changed;
+    if (!changed) return false;
+    publishedOverlay_ = stamped;
+    for (int32_t y = 0; y < height_; ++y)
+        publishedFill_[size_t(y)] =
+            y < slot.copyHeight ? fillOf(slot.pixels.data() + static_cast<size_t>(y) * width_, rowBytes) : int16_t{-1};
+    return true;
 }
 
 const Frame* FrameMailbox::takeNewest() {

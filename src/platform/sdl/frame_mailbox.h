@@ -66,6 +66,10 @@ private:
     // (frame thread only). A slot's rows whose versions match hold that
     // content already.
     std::vector<uint32_t> rowVersions_;
+    // Per row of the frame handed over last, the one value all its shown
+    // pixels have, or -1 (frame thread only): a still screen is mostly rows
+    // of one colour, which are checked without reading the old frame.
+    std::vector<int16_t> publishedFill_;
     std::atomic<uint8_t> middle_{1};  // index | kFresh
     uint8_t front_ = 2;               // main thread only
     bool hasCurrent_ = false;

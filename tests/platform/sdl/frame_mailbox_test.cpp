@@ -128,15 +128,20 @@ TEST(FrameMailbox, ChangedRowsAloneRebuildEveryTakenFrame) {
     int32_t copyHeight = kHeight;
     int checked = 0;
     for (int step = 0; step < 3000; ++step) {
-        // A few rows drawn on, sometimes none; now and then the overlay, the
-        // palette or the rectangle changes.
+        // A few pixels drawn, sometimes none, often a row cleared; now and
+        // then the overlay, the palette or the rectangle changes.
         for (uint32_t n = next(4); n > 0; --n) back[next(uint32_t(back.size()))] = uint8_t(next(256));
         switch (next(40)) {
         case 0: platform::displaySetOverlay("PAUSED"); break;
         case 1: platform::displaySetOverlay(nullptr); break;
         case 2: palette.entries[next(256)].green ^= 1; break;
         case 3: copyHeight = copyHeight == kHeight ? kHeight - 7 : kHeight; break;
-        default: break;
+        default: {
+            // A row cleared to one colour, as screens are drawn.
+            const uint32_t row = next(kHeight);
+            if (next(2) == 0) std::fill(back.begin() + row * kWidth, back.begin() + (row + 1) * kWidth, uint8_t(next(3)));
+            break;
+        }
         }
         mailbox.publish(back.data(), kWidth, kWidth, copyHeight, palette.entries);
         if (next(3) != 0) continue;  // the main thread misses this one
