@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures what the real game costs under a virtual X server, screen by
-# screen: the main menu, a round in play, the statistics and the setup
-# screen. Not part of the test suite (the figures depend on the machine):
+# screen: the main menu, a round in play, the same round paused, the
+# statistics, the setup screen and a seat's dialog. Not part of the test suite (the figures depend on the machine):
 #
 #   tests/e2e/measure_cpu.sh build/brask build/data [WIDTHxHEIGHT]
 #
@@ -94,6 +94,9 @@ press Alt_L Left
 turns=$!
 measure round 5
 wait "$turns"
+press Pause
+sleep 0.5
+measure paused 5
 press Escape   # back to the menu, the round not scored
 sleep 0.5
 press s
@@ -104,6 +107,11 @@ sleep 0.5
 press Return
 sleep 0.5
 measure setup 5
+press F1
+sleep 0.5
+measure dialog 5
+press Return
+sleep 0.5
 press Escape
 sleep 0.5
 press Escape

@@ -50,9 +50,8 @@ bool FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWid
     // costs one compare and no copy. Otherwise the overlay is stamped on a
     // whole copy first, never on the back buffer.
     const uint32_t overlay = platform::overlayVersion();
-    const bool changed = !wholeNew && !publishedOverlay_ && overlay == publishedOverlayVersion_
-                             ? copyChangedRows(slot, pixels, pitch)
-                             : copyStampedFrame(slot, pixels, pitch, wholeNew);
+    const bool changed = !wholeNew && overlay == publishedOverlayVersion_ ? copyChangedRows(slot, pixels, pitch)
+                                                                         : copyStampedFrame(slot, pixels, pitch, wholeNew);
     if (!changed) return false;
     const uint8_t previous = middle_.exchange(static_cast<uint8_t>(back_ | kFresh), std::memory_order_acq_rel);
     published_ = back_;
@@ -68,7 +67,23 @@ bool FrameMailbox::sameShapeAsPublished(int32_t columns, int32_t rows, const pla
            std::memcmp(last.palette, palette, sizeof last.palette) == 0;
 }
 
+bool FrameMailbox::sameUnderOverlay(const uint8_t* pixels, int32_t pitch) const {
+    const Frame& last = slots_[published_];
+    const size_t rowBytes = static_cast<size_t>(last.copyWidth);
+    for (int32_t y = 0; y < last.copyHeight; ++y) {
+        const bool under = y >= publishedBox_.top && y < publishedBox_.bottom;
+        const uint8_t* shown = under ? underBox_.data() + static_cast<size_t>(y - publishedBox_.top) * width_
+                                     : last.pixels.data() + static_cast<size_t>(y) * width_;
+        if (std::memcmp(pixels + static_cast<ptrdiff_t>(y) * pitch, shown, rowBytes) != 0) return false;
+    }
+    return true;
+}
+
 bool FrameMailbox::copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t pitch) {
+    // The overlay is still up as it was: nothing to show unless the picture
+    // under or around it changed, and then it is drawn on a new copy.
+    if (publishedOverlay_)
+        return sameUnderOverlay(pixels, pitch) ? false : copyStampedFrame(slot, pixels, pitch, false);
     const Frame& last = slots_[published_];
     const size_t rowBytes = static_cast<size_t>(slot.copyWidth);
     bool changed = false;
@@ -101,8 +116,9 @@ bool FrameMailbox::copyStampedFrame(Frame& slot, const uint8_t* pixels, int32_t 
         std::memcpy(slot.pixels.data() + static_cast<size_t>(y) * width_, pixels + static_cast<ptrdiff_t>(y) * pitch,
                     rowBytes);
     }
-    const bool stamped =
-        !platform::overlayStamp(slot.pixels.data(), width_, width_, height_, slot.copyWidth, slot.copyHeight).empty();
+    const platform::OverlayBox box =
+        platform::overlayStamp(slot.pixels.data(), width_, width_, height_, slot.copyWidth, slot.copyHeight);
+    const bool stamped = !box.empty();
     // Every row is new after a change of shape or palette; else the rows
     // that differ from the last frame, the overlay's among them.
     bool changed = wholeNew;
@@ -119,6 +135,14 @@ bool FrameMailbox::copyStampedFrame(Frame& slot, const uint8_t* pixels, int32_t 
     slot.rowVersions = rowVersions_;
     if (!changed) return false;
     publishedOverlay_ = stamped;
+    publishedBox_ = stamped ? box : platform::OverlayBox{};
+    const int32_t under = std::max(0, std::min(publishedBox_.bottom, slot.copyHeight) - publishedBox_.top);
+    publishedBox_.bottom = publishedBox_.top + under;
+    underBox_.resize(static_cast<size_t>(under) * width_);
+    for (int32_t y = 0; y < under; ++y) {
+        std::memcpy(underBox_.data() + static_cast<size_t>(y) * width_,
+                    pixels + static_cast<ptrdiff_t>(publishedBox_.top + y) * pitch, rowBytes);
+    }
     for (int32_t y = 0; y < height_; ++y)
         publishedFill_[size_t(y)] =
             y < slot.copyHeight ? fillOf(slot.pixels.data() + static_cast<size_t>(y) * width_, rowBytes) : int16_t{-1};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/overlay.h"
 #include "platform/platform.h"
 
 namespace sdl {
@@ -48,6 +49,7 @@ private:
     bool sameShapeAsPublished(int32_t columns, int32_t rows, const platform::Rgb palette[256]) const;
     bool copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t pitch);
     bool copyStampedFrame(Frame& slot, const uint8_t* pixels, int32_t pitch, bool wholeNew);
+    bool sameUnderOverlay(const uint8_t* pixels, int32_t pitch) const;
 
     static constexpr uint8_t kFresh = 0x4;  // the middle slot holds an untaken frame
     static constexpr uint8_t kIndexMask = 0x3;
@@ -61,6 +63,10 @@ private:
     uint8_t published_ = 0;
     bool hasPublished_ = false;
     bool publishedOverlay_ = false;      // the slot handed over last has the overlay on it
+    // Where, and the back buffer's rows under it at the time, so a paused
+    // screen is compared without drawing the overlay again (frame thread only).
+    platform::OverlayBox publishedBox_;
+    std::vector<uint8_t> underBox_;
     uint32_t publishedOverlayVersion_ = 0;
     // Per row, the version of what the frame handed over last shows there
     // (frame thread only). A slot's rows whose versions match hold that

@@ -197,6 +197,37 @@ TEST(FrameMailbox, FramesArriveWholeAndInOrderAcrossThreads) {
     EXPECT_EQ(last, kFrames) << "the last frame must arrive";
 }
 
+// A paused round: the overlay stays up while nothing moves, which hands
+// nothing over; a change beside the overlay in its rows still shows, with
+// the overlay on it.
+TEST(FrameMailbox, AStillScreenUnderTheOverlayIsNotHandedOverAgain) {
+    constexpr int32_t kWidth = 320;
+    constexpr int32_t kHeight = 100;
+    sdl::FrameMailbox mailbox(kWidth, kHeight);
+    const Palette palette = greyPalette();
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight, 5);
+    platform::displaySetOverlayStyle(nullptr, 200, 1);
+    platform::displaySetOverlay("PAUSED");
+    ASSERT_TRUE(mailbox.publish(pixels.data(), kWidth, kWidth, kHeight, palette.entries));
+    ASSERT_NE(mailbox.takeNewest(), nullptr);
+    EXPECT_FALSE(mailbox.publish(pixels.data(), kWidth, kWidth, kHeight, palette.entries)) << "nothing moved";
+
+    const size_t besideOverlay = size_t(kHeight / 2) * kWidth;  // the middle row's first pixel
+    pixels[besideOverlay] = 9;
+    ASSERT_TRUE(mailbox.publish(pixels.data(), kWidth, kWidth, kHeight, palette.entries));
+    const sdl::Frame* frame = mailbox.takeNewest();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pixels[besideOverlay], 9);
+    EXPECT_NE(std::count(frame->pixels.begin(), frame->pixels.end(), uint8_t{200}), 0) << "the overlay stays on";
+    EXPECT_FALSE(mailbox.publish(pixels.data(), kWidth, kWidth, kHeight, palette.entries));
+
+    platform::displaySetOverlay(nullptr);
+    ASSERT_TRUE(mailbox.publish(pixels.data(), kWidth, kWidth, kHeight, palette.entries));
+    frame = mailbox.takeNewest();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pixels, pixels);
+}
+
 TEST(FrameMailbox, OverlayGoesOnTheCopyOnly) {
     constexpr int32_t kWidth = 320;
     constexpr int32_t kHeight = 100;
