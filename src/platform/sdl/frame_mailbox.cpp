@@ -86,18 +86,41 @@ bool FrameMailbox::copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t p
         return sameUnderOverlay(pixels, pitch) ? false : copyStampedFrame(slot, pixels, pitch, false);
     const Frame& last = slots_[published_];
     const size_t rowBytes = static_cast<size_t>(slot.copyWidth);
-    bool changed = false;
-    for (int32_t y = 0; y < slot.copyHeight; ++y) {
-        const uint8_t* from = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    auto sameRow = [&](int32_t y, const uint8_t* from) {
         const int16_t fill = publishedFill_[size_t(y)];
-        const bool same = fill >= 0 ? rowIsAll(from, rowBytes, static_cast<uint8_t>(fill))
-                                    : std::memcmp(from, last.pixels.data() + static_cast<size_t>(y) * width_, rowBytes) == 0;
-        if (!same) {
+        return fill >= 0 ? rowIsAll(from, rowBytes, static_cast<uint8_t>(fill))
+                         : std::memcmp(from, last.pixels.data() + static_cast<size_t>(y) * width_, rowBytes) == 0;
+    };
+    // A screen that changes nearly everywhere (the title's ripples) is not
+    // compared row by row every frame: every eighth frame finds out how much
+    // changed, and in between every row from the first changed one on counts
+    // as changed. That only has the main thread convert a row again that did
+    // not change; a frame without any change is still dropped.
+    bool changed = false;
+    if (mostlyChanging_ && framesSinceRowCompare_ < kRowCompareEvery - 1) {
+        int32_t first = 0;
+        while (first < slot.copyHeight && sameRow(first, pixels + static_cast<ptrdiff_t>(first) * pitch)) ++first;
+        if (first == slot.copyHeight) return false;
+        for (int32_t y = first; y < slot.copyHeight; ++y) {
+            ++rowVersions_[size_t(y)];
+            publishedFill_[size_t(y)] = -1;
+        }
+        ++framesSinceRowCompare_;
+        changed = true;
+    } else {
+        int32_t changedRows = 0;
+        for (int32_t y = 0; y < slot.copyHeight; ++y) {
+            const uint8_t* from = pixels + static_cast<ptrdiff_t>(y) * pitch;
+            if (sameRow(y, from)) continue;
             // Any changed row means this frame is handed over.
             ++rowVersions_[size_t(y)];
             publishedFill_[size_t(y)] = fillOf(from, rowBytes);
-            changed = true;
+            ++changedRows;
         }
+        if (changedRows == 0) return false;
+        mostlyChanging_ = 4 * changedRows >= 3 * slot.copyHeight;
+        framesSinceRowCompare_ = 0;
+        changed = true;
     }
     if (!changed) return false;
     for (int32_t y = 0; y < slot.copyHeight; ++y) {

@@ -76,6 +76,11 @@ private:
     // pixels have, or -1 (frame thread only): a still screen is mostly rows
     // of one colour, which are checked without reading the old frame.
     std::vector<int16_t> publishedFill_;
+    // Most rows changed at the last row-by-row compare, and how many frames
+    // have been handed over since it (frame thread only).
+    static constexpr int32_t kRowCompareEvery = 8;
+    bool mostlyChanging_ = false;
+    int32_t framesSinceRowCompare_ = 0;
     std::atomic<uint8_t> middle_{1};  // index | kFresh
     uint8_t front_ = 2;               // main thread only
     bool hasCurrent_ = false;

@@ -128,9 +128,15 @@ TEST(FrameMailbox, ChangedRowsAloneRebuildEveryTakenFrame) {
     int32_t copyHeight = kHeight;
     int checked = 0;
     for (int step = 0; step < 3000; ++step) {
-        // A few pixels drawn, sometimes none, often a row cleared; now and
-        // then the overlay, the palette or the rectangle changes.
+        // A few pixels drawn, sometimes none, often a row cleared; for
+        // stretches of steps nearly every row changes (as under the title's
+        // ripples); now and then the overlay, the palette or the rectangle
+        // changes.
         for (uint32_t n = next(4); n > 0; --n) back[next(uint32_t(back.size()))] = uint8_t(next(256));
+        if ((step / 100) % 3 == 1) {
+            for (int32_t y = 0; y < kHeight; ++y)
+                if (next(10) != 0) back[size_t(y) * kWidth + next(kWidth)] = uint8_t(next(256));
+        }
         switch (next(40)) {
         case 0: platform::displaySetOverlay("PAUSED"); break;
         case 1: platform::displaySetOverlay(nullptr); break;
