@@ -45,10 +45,11 @@ bool FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWid
     slot.copyWidth = shownColumns;
     slot.copyHeight = rows;
     if (colours != nullptr && colours != slot.palette) std::memcpy(slot.palette, colours, sizeof slot.palette);
-    // Without an overlay on the last frame or now, the back buffer's rows
-    // are compared with the frame handed over last, and an unchanged screen
-    // costs one compare and no copy. Otherwise the overlay is stamped on a
-    // whole copy first, never on the back buffer.
+    // While the overlay stays as it was, the back buffer's rows are compared
+    // with the frame handed over last (under the overlay, with what lay
+    // there), and an unchanged screen costs one compare and no copy. A new
+    // overlay, palette or rectangle makes a whole copy with the overlay
+    // stamped on it, never on the back buffer.
     const uint32_t overlay = platform::overlayVersion();
     const bool changed = !wholeNew && overlay == publishedOverlayVersion_ ? copyChangedRows(slot, pixels, pitch)
                                                                          : copyStampedFrame(slot, pixels, pitch, wholeNew);
