@@ -8,7 +8,6 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <cerrno>
 #define EVENT_WAIT_OWN 1
@@ -20,7 +19,9 @@ namespace sdl {
 
 namespace {
 
-Display* s_display = nullptr;     // main thread
+Display* s_display = nullptr;  // main thread; null while SDL's own wait is used
+// Made once and never closed: another thread may be waking the main thread
+// while a window goes, and a closed number could be some other file's by then.
 std::atomic<int> s_wakeFd{-1};
 
 // SDL's next event, after it has taken what the connection holds.
@@ -43,17 +44,15 @@ void eventWaitOpen(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
         return;
-    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (fd < 0) return;
+    if (s_wakeFd.load(std::memory_order_acquire) < 0) {
+        const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (fd < 0) return;
+        s_wakeFd.store(fd, std::memory_order_release);
+    }
     s_display = info.info.x11.display;
-    s_wakeFd.store(fd, std::memory_order_release);
 }
 
-void eventWaitClose() {
-    const int fd = s_wakeFd.exchange(-1, std::memory_order_acq_rel);
-    if (fd >= 0) close(fd);
-    s_display = nullptr;
-}
+void eventWaitClose() { s_display = nullptr; }
 
 void eventWake() {
     const int fd = s_wakeFd.load(std::memory_order_acquire);

@@ -9,7 +9,7 @@
 namespace sdl {
 
 // With the window: finds its display connection (on X11) and makes the
-// wake-up descriptor; closed before the window goes.
+// wake-up descriptor (once); closed before the window goes.
 void eventWaitOpen(SDL_Window* window);
 void eventWaitClose();
 
