@@ -23,12 +23,6 @@ mkdir "$work/game"
 cp "$data"/* "$work/game/"
 
 fail() { echo "FAIL: $*"; exit 1; }
-press() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-  sleep 0.15
-}
 
 # Runs the game once with the variables given ("NAME=value" words) and
 # takes the statistics and the setup screen as $2-statistics and $2-setup;

@@ -17,7 +17,6 @@ fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool import convert desktop-file-validate appstreamcli
 
-
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
 for file in bin/brask share/brask/quelm4ra.bmp share/brask/palette.bmp share/brask/delay.wav \
@@ -66,13 +65,7 @@ colours=$(convert "$work/menu.png" -format %k info:)
 [ "$lit" -ge 30 ] && [ "$colours" -ge 64 ] ||
   fail "no title picture: $lit% of the screen lit, $colours colours"
 
-# The game reads the keyboard once per refresh: hold each key for a while.
-press() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-  sleep 0.15
-}
+# The game reads the keyboard once per refresh: press holds each key a while.
 press Return
 sleep 0.5
 # Ctrl well before F1, as people press it.

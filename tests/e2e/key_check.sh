@@ -32,13 +32,6 @@ row_inked() {
 }
 fail() { echo "FAIL: $*"; exit 1; }
 
-press() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-  sleep 0.15
-}
-
 (cd "$work/game" && exec "$brask") >>"$work/game.out" 2>&1 &
 game=$!
 wait_for_game_window "$work/game.out"

@@ -39,12 +39,6 @@ same_table() {
     "$(convert "$work/$2.png" -crop 800x200+112+460 rgb:- | cksum)" ]
 }
 
-press() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-  sleep 0.15
-}
 # Down and up in one go, far quicker than a refresh.
 tap() {
   xdotool key --delay 0 "$1"

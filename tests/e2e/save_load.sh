@@ -27,12 +27,6 @@ cp "$data"/* "$work/game/"
 start_xvfb
 
 # The game reads the keyboard once per refresh: hold each key for a while.
-press() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-  sleep 0.15
-}
 # Modifier and function key in one key sequence, no delay between them: the
 # chord pressed all at once (keys_as_pressed.sh holds the modifier first).
 chord() {

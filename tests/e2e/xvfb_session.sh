@@ -92,6 +92,16 @@ expect_game_exit_0() {
   fi
 }
 
+# A key held a moment as a person taps it, then a moment for the game to
+# answer. Scripts that need other timings define their own press after
+# sourcing this file.
+press() {
+  xdotool keydown "$1"
+  sleep 0.15
+  xdotool keyup "$1"
+  sleep 0.15
+}
+
 # Presses ESC until the game ends (each screen backs out one step, the main
 # menu ends the game), then expects status 0; $1 is the game's output file.
 quit_with_escape() {
