@@ -74,20 +74,24 @@ void BM_PresentPlainCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentPlainCopy)->Apply(screenSizes)->Unit(benchmark::kMicrosecond);
 
-// A frame like the last one: copied into the mailbox, compared, dropped.
+// A frame like the last one, dropped: /1 with every row marked as drawn
+// (compared), /0 with none (a still screen: not looked at).
 void BM_PresentUnchangedFrame(benchmark::State& state) {
     const sdl::Frame frame = busyFrame();
     sdl::FrameMailbox mailbox(kWidth, kHeight);
     mailbox.publish(frame.pixels.data(), kWidth, kWidth - 1, kHeight - 1, frame.palette);
+    const platform::DrawnRows drawn = state.range(0) != 0 ? platform::kAllRows : platform::DrawnRows{};
     for (auto _ : state) {
-        const bool shown = mailbox.publish(frame.pixels.data(), kWidth, kWidth - 1, kHeight - 1, frame.palette);
+        const bool shown =
+            mailbox.publish(frame.pixels.data(), kWidth, kWidth - 1, kHeight - 1, frame.palette, drawn);
         benchmark::DoNotOptimize(shown);
     }
 }
-BENCHMARK(BM_PresentUnchangedFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentUnchangedFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// A round's frame: two rows changed, handed over, found by their versions,
-// and only they converted.
+// A round's frame: two rows changed, 300 rows apart; the rows from one to
+// the other marked as drawn and compared, the two handed over, found by
+// their versions, and only they converted.
 void BM_PresentTwoChangedRows(benchmark::State& state) {
     sdl::Frame frame = busyFrame();
     sdl::FrameMailbox mailbox(kWidth, kHeight);
@@ -103,8 +107,9 @@ void BM_PresentTwoChangedRows(benchmark::State& state) {
     for (auto _ : state) {
         frame.pixels[size_t((n % 300) * kWidth + 5)] ^= 1;
         frame.pixels[size_t((300 + n % 300) * kWidth + 9)] ^= 1;
+        const platform::DrawnRows drawn = {n % 300, 300 + n % 300 + 1};
         ++n;
-        mailbox.publish(frame.pixels.data(), kWidth, kWidth - 1, kHeight - 1, frame.palette);
+        mailbox.publish(frame.pixels.data(), kWidth, kWidth - 1, kHeight - 1, frame.palette, drawn);
         const sdl::Frame* taken = mailbox.takeNewest();
         for (const sdl::RowSpan& rows : shown.take(*taken))
             sdl::drawFrameRows(*taken, colours, format, fit, rows, output.data(), 1024 * 4);

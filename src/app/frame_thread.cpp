@@ -41,6 +41,7 @@ void titleStep(FrameState& state) {
         Display& display = *g_display;
         stretchPicture(*g_titlePicture, kTitleSource, display.backBuffer, display.pitch, display.width,
                        display.height, kTitleDest);
+        display.markDrawn(kTitleDest.top, kTitleDest.bottom);
     }
     drawMainMenu();
 }

@@ -51,6 +51,7 @@ Explosion::Explosion(uint8_t* buffer, int32_t bufferPitch, int32_t x, int32_t y,
             uint8_t* pixel = backBuffer + static_cast<std::ptrdiff_t>(row) * pitch + (x - kHoleRadius);
             for (int32_t column = 0; column <= 2 * kHoleRadius; ++column) pixel[column] = 0;
         }
+        if (g_display != nullptr) g_display->markDrawn(y - kHoleRadius, y + kHoleRadius + 1);
     }
 }
 
@@ -62,6 +63,7 @@ int32_t Explosion::update() {
     auto plot = [this](const Particle& particle, uint8_t value) {
         if (inField(particle.x, particle.y)) {
             backBuffer[static_cast<std::ptrdiff_t>(particle.y) * pitch + particle.x] = value;
+            if (g_display != nullptr) g_display->markDrawn(particle.y, particle.y + 1);
         }
     };
 

@@ -48,4 +48,5 @@ void GameSnapshot::restore() {
     g_playEnabled.store(playEnabled);
     g_keyboard->install(handler);
     std::memcpy(g_display->backBuffer, field.data(), field.size());
+    g_display->markAllDrawn();
 }

@@ -156,11 +156,20 @@ int32_t displaySetUpStep(DisplayStep step, int32_t width, int32_t height, int32_
 // Main thread, after createBuffer succeeded. The back buffer memory, owned by
 // the platform until displayRelease: pixel (0, 0), rows *pitch bytes apart.
 uint8_t* displayBackBuffer(int32_t* pitch);
+// The rows top to bottom - 1 of the back buffer, those drawn since the last
+// present that succeeded. Every other row still holds what that present
+// was given, so the screen need not look at it again.
+struct DrawnRows {
+    int32_t top = 0;
+    int32_t bottom = 0;
+};
+constexpr DrawnRows kAllRows = {0, 0x7fffffff};
+
 // Frame thread. Hands the rectangle (0, 0)-(copyWidth, copyHeight) of the
 // back buffer, shown through palette, to the screen. Never blocks on the main
 // thread. kOk, kSurfaceLost or another failure code.
 int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
-                       const Rgb palette[256]);
+                       const Rgb palette[256], DrawnRows drawn);
 // Frame thread. Recreates lost render targets after kSurfaceLost.
 void displayRestore();
 // Frame thread. Blocks until the start of the next vertical blank: a steady

@@ -19,6 +19,7 @@ void eraseArenaOutline() {
     uint8_t* bottom = display.backBuffer + static_cast<std::ptrdiff_t>(570) * display.pitch;
     for (int32_t x = 30; x <= 770; ++x) top[x] = bottom[x] = 0;
     for (uint8_t* row = top; row != bottom; row += display.pitch) row[30] = row[770] = 0;
+    display.markDrawn(30, 571);
 }
 
 void drawEmptyArena() {

@@ -6,4 +6,5 @@
 void Display::clear() {
     if (backBuffer == nullptr || height <= 0 || pitch <= 0) return;
     std::memset(backBuffer, 0, static_cast<size_t>(height) * static_cast<size_t>(pitch));
+    markAllDrawn();
 }

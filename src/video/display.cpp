@@ -74,6 +74,7 @@ void Display::setUp(int32_t modeWidth, int32_t modeHeight, int32_t modeBytesPerP
     }
     backBuffer = pixels;
     pitch = bufferPitch;
+    markAllDrawn();
 
     const bool fewRows = height <= 500;
     font = platform::fontOpen(kFaceName, fewRows ? 14 : 18, true);
@@ -103,8 +104,12 @@ void Display::present() {
     }
     // The rectangle's right and bottom edges are outside it: the screen's
     // last column and row are never updated, as the game always did.
-    lastResult = platform::displayPresent(backBuffer, pitch, width - 1, height - 1, colours);
-    if (lastResult == platform::kOk) return;
+    lastResult = platform::displayPresent(backBuffer, pitch, width - 1, height - 1, colours,
+                                          platform::DrawnRows{drawnTop, drawnBottom});
+    if (lastResult == platform::kOk) {
+        drawnTop = drawnBottom = 0;
+        return;
+    }
     recordFailure("Failed to copy Buffer", 0);
     if (lastResult == platform::kSurfaceLost) restoreSurfaces();
 }

@@ -35,6 +35,13 @@ public:
     int32_t ready = 0;
     uint8_t* backBuffer = nullptr;
     char lastError[64] = {};
+    // The rows drawn since the last present that reached the screen, top
+    // to bottom - 1: the screen looks at no other row. Whatever writes into
+    // the back buffer marks its rows (markDrawn); a new buffer counts as all
+    // drawn.
+    int32_t drawnTop = 0;
+    int32_t drawnBottom = kAllDrawn;
+    static constexpr int32_t kAllDrawn = 0x7fffffff;
 
     Display() = default;
     ~Display();
@@ -60,6 +67,15 @@ public:
     // Gives the screen's overlay line (PAUSED, REPLAY) the text's face and
     // colour on the darkest entry; run whenever the font or palette changes.
     void styleOverlay();
+
+    // Rows top to bottom - 1 were written into (clipped by the screen).
+    void markDrawn(int32_t top, int32_t bottom) {
+        if (top >= bottom) return;
+        const bool none = drawnTop >= drawnBottom;
+        drawnTop = none || top < drawnTop ? top : drawnTop;
+        drawnBottom = none || bottom > drawnBottom ? bottom : drawnBottom;
+    }
+    void markAllDrawn() { markDrawn(0, kAllDrawn); }
 
     // Moves a head by count pixels, painting the trail; see trail.cpp.
     int32_t drawTrail(int32_t* point, int32_t direction, uint8_t colour, int32_t count);

@@ -80,6 +80,8 @@ void drawField(Display& display, const char* format, const char* text, int32_t f
         platform::fontDrawText(face, display.backBuffer, display.pitch, display.width, display.height,
                                display.textX, display.textY, display.textLine, count, display.textColor,
                                display.textTransparent ? -1 : display.textBackground);
+        const int64_t bottom = int64_t(display.textY) + platform::fontCellHeight(face);
+        display.markDrawn(display.textY, static_cast<int32_t>(std::min<int64_t>(bottom, Display::kAllDrawn)));
     }
     if (ownsOutput) display.endText();
 }

@@ -1,5 +1,6 @@
 // The collision rule of the game: moving a head paints its trail and stops
 // at the first pixel that is not black.
+#include <algorithm>
 #include <cstddef>
 
 #include "video/display.h"
@@ -43,6 +44,9 @@ int32_t Display::drawTrail(int32_t* point, int32_t direction, uint8_t colour, in
     default:
         return 0;
     }
+    // The rows from the head to the end point, whether or not all of them
+    // get painted.
+    markDrawn(std::min(y, point[1]), std::max(y, point[1]) + 1);
     for (int64_t i = 0; i < n; ++i, pixel += step) {
         if (*pixel != 0) return static_cast<int8_t>(*pixel);
         *pixel = colour;

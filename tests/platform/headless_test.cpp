@@ -76,6 +76,23 @@ TEST(HeadlessWindow, RequestedCloseFromAnotherThreadArrivesAfterInjectedEvents) 
     EXPECT_EQ(platform::windowNextEvent(), platform::WindowEvent::none);
 }
 
+// A real screen does not look at rows the game did not mark as drawn, so a
+// row written without its mark would never show; the headless screen stops
+// the test that does it.
+TEST(HeadlessFrameDeathTest, ARowChangedButNotMarkedAsDrawnStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    headless::reset();
+    ASSERT_EQ(platform::displaySetUpStep(platform::DisplayStep::setDisplayMode, 3, 4, 8), platform::kOk);
+    ASSERT_EQ(platform::displaySetUpStep(platform::DisplayStep::createPrimary, 3, 4, 8), platform::kOk);
+    uint8_t pixels[4 * 3] = {};
+    const platform::Rgb palette[256] = {};
+    ASSERT_EQ(platform::displayPresent(pixels, 3, 3, 4, palette, platform::kAllRows), platform::kOk);
+    pixels[2 * 3 + 1] = 7;
+    EXPECT_EQ(platform::displayPresent(pixels, 3, 3, 4, palette, {1, 3}), platform::kOk);
+    pixels[3 * 3] = 5;
+    EXPECT_DEATH(platform::displayPresent(pixels, 3, 3, 4, palette, {0, 3}), "row 3 changed but was not marked");
+}
+
 TEST(HeadlessFrame, SavedBmpHoldsTheFrameBottomUpInBlueGreenRed) {
     headless::reset();
     ASSERT_EQ(platform::displaySetUpStep(platform::DisplayStep::setDisplayMode, 3, 2, 8), platform::kOk);
@@ -84,7 +101,7 @@ TEST(HeadlessFrame, SavedBmpHoldsTheFrameBottomUpInBlueGreenRed) {
     platform::Rgb palette[256] = {};
     palette[1] = {10, 20, 30};
     palette[2] = {40, 50, 60};
-    ASSERT_EQ(platform::displayPresent(pixels, 4, 3, 2, palette), platform::kOk);
+    ASSERT_EQ(platform::displayPresent(pixels, 4, 3, 2, palette, platform::kAllRows), platform::kOk);
     const std::string fileName = ::testing::TempDir() + "headless_frame.bmp";
     ASSERT_TRUE(headless::saveLastFrameBmp(fileName));
 

@@ -31,7 +31,7 @@ struct Screen {
     }
     ~Screen() { headless::reset(); }
     void present(int32_t copyWidth = kWidth, int32_t copyHeight = kHeight) {
-        ASSERT_EQ(platform::displayPresent(buffer.data(), kWidth, copyWidth, copyHeight, palette), platform::kOk);
+        ASSERT_EQ(platform::displayPresent(buffer.data(), kWidth, copyWidth, copyHeight, palette, platform::kAllRows), platform::kOk);
     }
     uint8_t shown(int32_t x, int32_t y) const { return headless::lastFrame()[size_t(y) * kWidth + size_t(x)]; }
 };

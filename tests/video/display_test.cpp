@@ -4,10 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "effects/explosion.h"
 #include "platform/headless/headless.h"
+#include "video/arena.h"
 #include "support/device_fixture.h"
 
 namespace {
@@ -132,6 +136,7 @@ TEST_F(DisplayPresent, FailedCopyIsRecordedAndRestoredOnlyOnSurfaceLoss) {
         const uint64_t presentsBefore = headless::presents();
         std::memset(g_display->lastError, 0, sizeof g_display->lastError);
         pixel(5, 5) = static_cast<uint8_t>(40 + c.restores);
+        g_display->markDrawn(5, 6);
         headless::failPresents(c.code);
         g_display->present();
         EXPECT_EQ(g_display->lastResult, c.code);
@@ -139,7 +144,8 @@ TEST_F(DisplayPresent, FailedCopyIsRecordedAndRestoredOnlyOnSurfaceLoss) {
         EXPECT_EQ(headless::displayRestores() - restoresBefore, c.restores);
         EXPECT_EQ(headless::presents(), presentsBefore);
         EXPECT_EQ(g_display->ready, 1);
-        // The back buffer is untouched, so the next present shows it.
+        // The back buffer is untouched and its row still counts as drawn,
+        // so the next present shows it.
         g_display->present();
         EXPECT_EQ(g_display->lastResult, platform::kOk);
         EXPECT_EQ(shown(5, 5), 40 + c.restores);
@@ -239,6 +245,61 @@ TEST_F(DisplayPresent, OverlayComesInTheTextColourOnBlackWhateverThePalette) {
             for (int32_t x = 0; x < 800; ++x) ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
     }
     std::remove(fileName.c_str());
+}
+
+// Whatever draws into the back buffer marks every row it changed, and not
+// many more: the screen looks at the marked rows only.
+TEST_F(DisplayPresent, EveryDrawingMarksTheRowsItChangesAndFewOthers) {
+    std::unique_ptr<Explosion> explosion;
+    auto trail = [](int32_t x, int32_t y, int32_t direction, int32_t count) {
+        int32_t head[2] = {x, y};
+        g_display->drawTrail(head, direction, 7, count);
+    };
+    auto text = [](int32_t y, bool opaque) {
+        g_display->beginText(opaque ? 0 : 1, kTextColour);
+        g_display->textX = 30;
+        g_display->textY = y;
+        g_display->drawTextLeft("WAg|", 4);
+        g_display->endText();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // drawn and shown first
+        std::function<void()> draw;
+        int32_t mostRows;
+    };
+    const Case cases[] = {
+        {"text", [] {}, [&] { text(50, false); }, 18},
+        {"opaque text cut off at the bottom", [] {}, [&] { text(590, true); }, 18},
+        {"text reaching in from above", [] {}, [&] { text(-6, false); }, 18},
+        {"a trail up", [] {}, [&] { trail(400, 300, 0, 50); }, 51},
+        {"a trail right", [] {}, [&] { trail(420, 320, 1, 50); }, 1},
+        {"a trail down to the edge", [] {}, [&] { trail(400, 580, 2, 100); }, 20},
+        {"a trail left into another", [&] { trail(300, 300, 2, 9); }, [&] { trail(400, 305, 3, 200); }, 1},
+        {"the arena's outline taken away", [] { drawArenaOutline(9); }, [] { eraseArenaOutline(); }, 541},
+        {"a crash's hole", [&] { trail(200, 200, 1, 300); },
+         [&] { explosion = std::make_unique<Explosion>(g_display->backBuffer, g_display->pitch, 300, 200, 5); }, 33},
+        {"its particles flying", [] {}, [&] {
+             for (int i = 0; i < 30; ++i) explosion->update();
+         }, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        g_display->present();
+        ASSERT_GE(g_display->drawnTop, g_display->drawnBottom) << "a present leaves nothing marked";
+        const std::vector<uint8_t> old(g_display->backBuffer, g_display->backBuffer + 600 * g_display->pitch);
+        c.draw();
+        int32_t changed = 0;
+        for (int32_t y = 0; y < 600; ++y) {
+            if (std::memcmp(old.data() + y * g_display->pitch, g_display->backBuffer + y * g_display->pitch, 800) == 0)
+                continue;
+            ++changed;
+            EXPECT_TRUE(y >= g_display->drawnTop && y < g_display->drawnBottom) << "row " << y;
+        }
+        EXPECT_GT(changed, 0);
+        EXPECT_LE(std::min(g_display->drawnBottom, 600) - std::max(g_display->drawnTop, 0), c.mostRows);
+    }
 }
 
 class WidePitchDisplay : public ::testing::Test {

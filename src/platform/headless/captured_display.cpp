@@ -3,6 +3,8 @@
 // frame of the mode's size together with the palette they were shown with.
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -34,6 +36,11 @@ struct DisplayState {
     uint64_t restores = 0;
     uint64_t releases = 0;
     std::vector<uint8_t> frame;
+    // What the last captured present was given, before the overlay: a row
+    // the game did not mark as drawn must still hold it.
+    std::vector<uint8_t> given;
+    int32_t givenColumns = 0;
+    int32_t givenRows = 0;
     std::vector<platform::Rgb> palette = std::vector<platform::Rgb>(256, platform::Rgb{0, 0, 0});
 };
 
@@ -41,6 +48,22 @@ std::mutex g_mutex;
 DisplayState g_state;
 
 size_t indexOf(platform::DisplayStep step) { return static_cast<size_t>(step); }
+
+// The real screen never looks at a row outside the drawn ones, so one
+// written without being marked would go unseen there. Here it stops the
+// program, which fails whatever test drew it.
+void checkUndrawnRows(const DisplayState& s, const uint8_t* pixels, int32_t pitch, platform::DrawnRows drawn) {
+    for (int32_t y = 0; y < s.givenRows; ++y) {
+        if (y >= drawn.top && y < drawn.bottom) continue;
+        const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        if (std::memcmp(row, s.given.data() + static_cast<size_t>(y) * static_cast<size_t>(s.width),
+                        static_cast<size_t>(s.givenColumns)) == 0)
+            continue;
+        std::fprintf(stderr, "headless display: row %d changed but was not marked as drawn (drawn rows %d to %d)\n",
+                     static_cast<int>(y), static_cast<int>(drawn.top), static_cast<int>(drawn.bottom));
+        std::abort();
+    }
+}
 
 }  // namespace
 
@@ -59,6 +82,7 @@ int32_t displaySetUpStep(DisplayStep step, int32_t width, int32_t height, int32_
         s.width = width;
         s.height = height;
         s.frame.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        s.givenColumns = s.givenRows = 0;
         break;
     case DisplayStep::createPrimary:
         if (s.width == 0) return kFailed;
@@ -84,7 +108,7 @@ uint8_t* displayBackBuffer(int32_t* pitch) {
 }
 
 int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
-                       const Rgb palette[256]) {
+                       const Rgb palette[256], DrawnRows drawn) {
     std::lock_guard<std::mutex> lock(g_mutex);
     DisplayState& s = g_state;
     if (s.presentFailuresLeft > 0) {
@@ -98,9 +122,14 @@ int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, 
     }
     const int32_t columns = std::clamp(copyWidth, 0, s.width);
     const int32_t rows = std::clamp(copyHeight, 0, s.height);
+    if (columns == s.givenColumns && rows == s.givenRows) checkUndrawnRows(s, pixels, pitch, drawn);
+    s.given.resize(s.frame.size());
+    s.givenColumns = columns;
+    s.givenRows = rows;
     for (int32_t y = 0; y < rows; ++y) {
-        std::memcpy(s.frame.data() + static_cast<size_t>(y) * static_cast<size_t>(s.width),
-                    pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(columns));
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(s.width);
+        std::memcpy(s.frame.data() + at, pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(columns));
+        std::memcpy(s.given.data() + at, s.frame.data() + at, static_cast<size_t>(columns));
     }
     // The overlay goes on the captured screen only, as it does on a real one.
     overlayStamp(s.frame.data(), s.width, s.width, s.height, columns, rows);
@@ -123,6 +152,7 @@ void displayRelease() {
     s.buffer.clear();
     s.buffer.shrink_to_fit();
     s.bufferPitch = 0;
+    s.givenColumns = s.givenRows = 0;
 }
 
 }  // namespace platform

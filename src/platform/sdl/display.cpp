@@ -68,11 +68,11 @@ uint8_t* displayBackBuffer(int32_t* pitch) {
 }
 
 int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
-                       const Rgb palette[256]) {
+                       const Rgb palette[256], DrawnRows drawn) {
     sdl::DisplayState& state = sdl::displayState();
     if (!state.presentable.load(std::memory_order_acquire) || pixels == nullptr || palette == nullptr) return kFailed;
     if (state.deviceLost.load(std::memory_order_acquire)) return kSurfaceLost;
-    if (state.mailbox->publish(pixels, pitch, copyWidth, copyHeight, palette)) sdl::wakeForFrame();
+    if (state.mailbox->publish(pixels, pitch, copyWidth, copyHeight, palette, drawn)) sdl::wakeForFrame();
     return kOk;
 }
 

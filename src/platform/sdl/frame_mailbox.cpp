@@ -34,7 +34,7 @@ FrameMailbox::FrameMailbox(int32_t width, int32_t height)
 }
 
 bool FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
-                           const platform::Rgb palette[256]) {
+                           const platform::Rgb palette[256], platform::DrawnRows drawn) {
     Frame& slot = slots_[back_];
     const int32_t columns = std::clamp(copyWidth, 0, width_);
     int32_t rows = std::clamp(copyHeight, 0, height_);
@@ -51,8 +51,11 @@ bool FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWid
     // overlay, palette or rectangle makes a whole copy with the overlay
     // stamped on it, never on the back buffer.
     const uint32_t overlay = platform::overlayVersion();
-    const bool changed = !wholeNew && overlay == publishedOverlayVersion_ ? copyChangedRows(slot, pixels, pitch)
-                                                                         : copyStampedFrame(slot, pixels, pitch, wholeNew);
+    const int32_t top = std::clamp(drawn.top, 0, rows);
+    const int32_t bottom = std::clamp(drawn.bottom, top, rows);
+    const bool changed = !wholeNew && overlay == publishedOverlayVersion_
+                             ? copyChangedRows(slot, pixels, pitch, top, bottom)
+                             : copyStampedFrame(slot, pixels, pitch, wholeNew);
     if (!changed) return false;
     const uint8_t previous = middle_.exchange(static_cast<uint8_t>(back_ | kFresh), std::memory_order_acq_rel);
     published_ = back_;
@@ -68,10 +71,10 @@ bool FrameMailbox::sameShapeAsPublished(int32_t columns, int32_t rows, const pla
            std::memcmp(last.palette, palette, sizeof last.palette) == 0;
 }
 
-bool FrameMailbox::sameUnderOverlay(const uint8_t* pixels, int32_t pitch) const {
+bool FrameMailbox::sameUnderOverlay(const uint8_t* pixels, int32_t pitch, int32_t top, int32_t bottom) const {
     const Frame& last = slots_[published_];
     const size_t rowBytes = static_cast<size_t>(last.copyWidth);
-    for (int32_t y = 0; y < last.copyHeight; ++y) {
+    for (int32_t y = top; y < bottom; ++y) {
         const bool under = y >= publishedBox_.top && y < publishedBox_.bottom;
         const uint8_t* shown = under ? underBox_.data() + static_cast<size_t>(y - publishedBox_.top) * width_
                                      : last.pixels.data() + static_cast<size_t>(y) * width_;
@@ -80,11 +83,11 @@ bool FrameMailbox::sameUnderOverlay(const uint8_t* pixels, int32_t pitch) const 
     return true;
 }
 
-bool FrameMailbox::copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t pitch) {
+bool FrameMailbox::copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t pitch, int32_t top, int32_t bottom) {
     // The overlay is still up as it was: nothing to show unless the picture
     // under or around it changed, and then it is drawn on a new copy.
     if (publishedOverlay_)
-        return sameUnderOverlay(pixels, pitch) ? false : copyStampedFrame(slot, pixels, pitch, false);
+        return sameUnderOverlay(pixels, pitch, top, bottom) ? false : copyStampedFrame(slot, pixels, pitch, false);
     const Frame& last = slots_[published_];
     const size_t rowBytes = static_cast<size_t>(slot.copyWidth);
     auto sameRow = [&](int32_t y, const uint8_t* from) {
@@ -95,14 +98,15 @@ bool FrameMailbox::copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t p
     // A screen that changes nearly everywhere (the title's ripples) is not
     // compared row by row every frame: every eighth frame finds out how much
     // changed, and in between every row from the first changed one on counts
-    // as changed. That only has the main thread convert a row again that did
-    // not change; a frame without any change is still dropped.
+    // as changed (up to the last drawn one). That only has the main thread
+    // convert a row again that did not change; a frame without any change is
+    // still dropped.
     bool changed = false;
     if (mostlyChanging_ && framesSinceRowCompare_ < kRowCompareEvery - 1) {
-        int32_t first = 0;
-        while (first < slot.copyHeight && sameRow(first, pixels + static_cast<ptrdiff_t>(first) * pitch)) ++first;
-        if (first == slot.copyHeight) return false;
-        for (int32_t y = first; y < slot.copyHeight; ++y) {
+        int32_t first = top;
+        while (first < bottom && sameRow(first, pixels + static_cast<ptrdiff_t>(first) * pitch)) ++first;
+        if (first == bottom) return false;
+        for (int32_t y = first; y < bottom; ++y) {
             ++rowVersions_[size_t(y)];
             publishedFill_[size_t(y)] = -1;
         }
@@ -110,7 +114,7 @@ bool FrameMailbox::copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t p
         changed = true;
     } else {
         int32_t changedRows = 0;
-        for (int32_t y = 0; y < slot.copyHeight; ++y) {
+        for (int32_t y = top; y < bottom; ++y) {
             const uint8_t* from = pixels + static_cast<ptrdiff_t>(y) * pitch;
             if (sameRow(y, from)) continue;
             // Any changed row means this frame is handed over.

@@ -35,9 +35,11 @@ public:
     // Frame thread. Copies the rectangle (0, 0)-(copyWidth, copyHeight), clipped
     // to the mailbox, and the palette, and makes it the newest frame. A frame
     // equal to the one handed over last is dropped: false, nothing to show.
-    // Rows the slot already holds are not copied again.
+    // Rows the slot already holds are not copied again. Rows outside drawn
+    // are taken to hold what they held at the last publish and are not
+    // looked at, unless the palette, the rectangle or the overlay changed.
     bool publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
-                 const platform::Rgb palette[256]);
+                 const platform::Rgb palette[256], platform::DrawnRows drawn = platform::kAllRows);
 
     // Main thread. The frame published last if it was not taken yet, else
     // nullptr. Stays valid until the next takeNewest.
@@ -47,9 +49,9 @@ public:
 
 private:
     bool sameShapeAsPublished(int32_t columns, int32_t rows, const platform::Rgb palette[256]) const;
-    bool copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t pitch);
+    bool copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t pitch, int32_t top, int32_t bottom);
     bool copyStampedFrame(Frame& slot, const uint8_t* pixels, int32_t pitch, bool wholeNew);
-    bool sameUnderOverlay(const uint8_t* pixels, int32_t pitch) const;
+    bool sameUnderOverlay(const uint8_t* pixels, int32_t pitch, int32_t top, int32_t bottom) const;
 
     static constexpr uint8_t kFresh = 0x4;  // the middle slot holds an untaken frame
     static constexpr uint8_t kIndexMask = 0x3;

@@ -47,7 +47,7 @@ protected:
     int32_t presentFromFrameThread(int32_t copyWidth = kWidth - 1, int32_t copyHeight = kHeight - 1) {
         int32_t result = platform::kFailed;
         std::thread frameThread(
-            [&] { result = platform::displayPresent(buffer, kWidth, copyWidth, copyHeight, palette); });
+            [&] { result = platform::displayPresent(buffer, kWidth, copyWidth, copyHeight, palette, platform::kAllRows); });
         frameThread.join();
         return result;
     }
@@ -178,7 +178,7 @@ TEST_P(SdlDisplayTest, ReleaseThenPresentFails) {
     int32_t pitch = -1;
     EXPECT_EQ(platform::displayBackBuffer(&pitch), nullptr);
     EXPECT_EQ(pitch, 0);
-    EXPECT_NE(platform::displayPresent(buffer, kWidth, kWidth - 1, kHeight - 1, palette), platform::kOk);
+    EXPECT_NE(platform::displayPresent(buffer, kWidth, kWidth - 1, kHeight - 1, palette, platform::kAllRows), platform::kOk);
     platform::displayRelease();  // twice is harmless
 }
 

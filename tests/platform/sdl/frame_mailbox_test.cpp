@@ -112,7 +112,9 @@ TEST(FrameMailbox, AnOverlayChangeMarksTheRowsItCovers) {
 // What the main thread sends is only the rows it is told changed. Whatever
 // the frame thread draws, however many frames the main thread misses, and
 // with the overlay coming and going, the screen built from those rows alone
-// must always equal the frame taken.
+// must always equal the frame taken, and that frame the back buffer. The
+// frame thread is told which rows were drawn, as the game tells it: every
+// row it wrote, and now and then some it did not.
 TEST(FrameMailbox, ChangedRowsAloneRebuildEveryTakenFrame) {
     constexpr int32_t kWidth = 160, kHeight = 60;
     sdl::FrameMailbox mailbox(kWidth, kHeight);
@@ -125,45 +127,90 @@ TEST(FrameMailbox, ChangedRowsAloneRebuildEveryTakenFrame) {
         state = state * 1664525u + 1013904223u;
         return (state >> 8) % below;
     };
+    platform::DrawnRows drawn = platform::kAllRows;
+    auto mark = [&drawn](int32_t y) {
+        const bool none = drawn.top >= drawn.bottom;
+        drawn.top = none ? y : std::min(drawn.top, y);
+        drawn.bottom = none ? y + 1 : std::max(drawn.bottom, y + 1);
+    };
+    auto put = [&](size_t at, uint8_t value) {
+        back[at] = value;
+        mark(int32_t(at / kWidth));
+    };
     int32_t copyHeight = kHeight;
+    bool overlay = false;
     int checked = 0;
     for (int step = 0; step < 3000; ++step) {
         // A few pixels drawn, sometimes none, often a row cleared; for
         // stretches of steps nearly every row changes (as under the title's
         // ripples); now and then the overlay, the palette or the rectangle
         // changes.
-        for (uint32_t n = next(4); n > 0; --n) back[next(uint32_t(back.size()))] = uint8_t(next(256));
+        for (uint32_t n = next(4); n > 0; --n) put(next(uint32_t(back.size())), uint8_t(next(256)));
         if ((step / 100) % 3 == 1) {
             for (int32_t y = 0; y < kHeight; ++y)
-                if (next(10) != 0) back[size_t(y) * kWidth + next(kWidth)] = uint8_t(next(256));
+                if (next(10) != 0) put(size_t(y) * kWidth + next(kWidth), uint8_t(next(256)));
         }
+        if (next(5) == 0) mark(int32_t(next(kHeight)));  // drawn over with what was there
         switch (next(40)) {
-        case 0: platform::displaySetOverlay("PAUSED"); break;
-        case 1: platform::displaySetOverlay(nullptr); break;
+        case 0: platform::displaySetOverlay("PAUSED"), overlay = true; break;
+        case 1: platform::displaySetOverlay(nullptr), overlay = false; break;
         case 2: palette.entries[next(256)].green ^= 1; break;
         case 3: copyHeight = copyHeight == kHeight ? kHeight - 7 : kHeight; break;
         default: {
             // A row cleared to one colour, as screens are drawn.
             const uint32_t row = next(kHeight);
-            if (next(2) == 0) std::fill(back.begin() + row * kWidth, back.begin() + (row + 1) * kWidth, uint8_t(next(3)));
+            if (next(2) == 0) {
+                std::fill(back.begin() + row * kWidth, back.begin() + (row + 1) * kWidth, uint8_t(next(3)));
+                mark(int32_t(row));
+            }
             break;
         }
         }
-        mailbox.publish(back.data(), kWidth, kWidth, copyHeight, palette.entries);
+        mailbox.publish(back.data(), kWidth, kWidth, copyHeight, palette.entries, drawn);
+        drawn = {};
         if (next(3) != 0) continue;  // the main thread misses this one
         const sdl::Frame* frame = mailbox.takeNewest();
         if (frame == nullptr) continue;
         for (const sdl::RowSpan& rows : shown.take(*frame))
             std::copy(frame->pixels.begin() + rows.begin * kWidth, frame->pixels.begin() + rows.end * kWidth,
                       screen.begin() + rows.begin * kWidth);
-        for (int32_t y = 0; y < frame->copyHeight; ++y)
+        for (int32_t y = 0; y < frame->copyHeight; ++y) {
             ASSERT_TRUE(std::equal(screen.begin() + y * kWidth, screen.begin() + (y + 1) * kWidth,
                                    frame->pixels.begin() + y * kWidth))
                 << "row " << y << " after step " << step;
+            if (!overlay) {
+                ASSERT_TRUE(std::equal(back.begin() + y * kWidth, back.begin() + (y + 1) * kWidth,
+                                       frame->pixels.begin() + y * kWidth))
+                    << "row " << y << " after step " << step << " is not the back buffer's";
+            }
+        }
         ++checked;
     }
     platform::displaySetOverlay(nullptr);
     EXPECT_GT(checked, 500);
+}
+
+// Rows the game did not draw are not looked at: a still screen costs no
+// compare. A new palette still sends the whole frame as it now is.
+TEST(FrameMailbox, RowsNotDrawnAreNotLookedAt) {
+    constexpr int32_t kWidth = 64, kHeight = 40;
+    sdl::FrameMailbox mailbox(kWidth, kHeight);
+    Palette palette = greyPalette();
+    std::vector<uint8_t> back(size_t(kWidth) * kHeight, 3);
+    ASSERT_TRUE(mailbox.publish(back.data(), kWidth, kWidth, kHeight, palette.entries, platform::kAllRows));
+    back[size_t(10) * kWidth + 5] = 9;  // written behind the game's back
+    EXPECT_FALSE(mailbox.publish(back.data(), kWidth, kWidth, kHeight, palette.entries, {}));
+    EXPECT_FALSE(mailbox.publish(back.data(), kWidth, kWidth, kHeight, palette.entries, {11, 40}));
+    back[size_t(20) * kWidth + 5] = 9;
+    ASSERT_TRUE(mailbox.publish(back.data(), kWidth, kWidth, kHeight, palette.entries, {20, 21}));
+    const sdl::Frame* frame = mailbox.takeNewest();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pixels[size_t(20) * kWidth + 5], 9);
+    palette.entries[1].red ^= 1;
+    ASSERT_TRUE(mailbox.publish(back.data(), kWidth, kWidth, kHeight, palette.entries, {}));
+    frame = mailbox.takeNewest();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), frame->pixels.begin()));
 }
 
 // The frame thread never waits and the main thread never sees half a frame.
