@@ -81,9 +81,12 @@ bool openRenderer(DisplayState& state, bool asked) {
 // new one is fitted afresh, and everything on it is drawn again.
 bool refreshSurface(DisplayState& state) {
     // Left to itself SDL would open OpenGL in a hidden window to decide how
-    // to back the surface; we have decided. A hint set by the user still holds.
-    if (SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+    // to back the surface; we have decided. A hint set by the user still
+    // holds. Looked at once: SDL reads the environment on every look.
+    static bool hinted = false;
+    if (!hinted && SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    hinted = true;
     SDL_Surface* surface = SDL_GetWindowSurface(window());
     if (surface == nullptr) return false;
     if (surface == state.windowSurface && surface->w == state.outputWidth && surface->h == state.outputHeight)
