@@ -15,10 +15,13 @@ PacingClock::Clock::time_point PacingClock::tickTime(int64_t tick) const {
 }
 
 PacingClock::Clock::time_point PacingClock::nextDeadline(Clock::time_point now) {
+    // The first frame begins at once: a game that has just come up should
+    // not sit a refresh on a finished picture.
     if (!started_) {
         started_ = true;
         origin_ = now;
         ticks_ = 0;
+        return origin_;
     }
     ++ticks_;
     Clock::time_point deadline = tickTime(ticks_);

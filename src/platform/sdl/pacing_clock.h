@@ -15,8 +15,9 @@ public:
     static constexpr int64_t kMaxFramesBehind = 4;
 
     // The deadline of the next tick, given the time now. Ticks are whole
-    // sixtieths of a second from the clock's origin, so rounding never adds
-    // up to drift. The deadline may lie in the past when the caller is a
+    // sixtieths of a second from the clock's origin, the time of the first
+    // call, whose deadline is that time itself; so rounding never adds up
+    // to drift. The deadline may lie in the past when the caller is a
     // little late; then it should not sleep at all.
     Clock::time_point nextDeadline(Clock::time_point now);
 

@@ -15,7 +15,7 @@ TEST(PacingClock, DeadlinesDoNotDriftOverTenMinutes) {
     PacingClock clock;
     PacingClock::Clock::time_point now = kStart;
     PacingClock::Clock::time_point deadline;
-    for (int tick = 1; tick <= 36000; ++tick) {
+    for (int tick = 0; tick <= 36000; ++tick) {
         deadline = clock.nextDeadline(now);
         // A caller that wakes a little late, by a varying amount.
         now = deadline + milliseconds(tick % 5);
@@ -27,19 +27,22 @@ TEST(PacingClock, DeadlinesDoNotDriftOverTenMinutes) {
     EXPECT_EQ(clock.resyncs(), 0);
 }
 
-TEST(PacingClock, TicksAreASixtiethOfASecondApart) {
+TEST(PacingClock, TheFirstFrameBeginsAtOnceAndTicksAreASixtiethOfASecondApart) {
     PacingClock clock;
     const auto first = clock.nextDeadline(kStart);
     const auto second = clock.nextDeadline(first);
-    EXPECT_EQ(first - kStart, nanoseconds(16'666'666));
-    EXPECT_EQ(second - kStart, nanoseconds(33'333'333));
+    const auto third = clock.nextDeadline(second);
+    EXPECT_EQ(first, kStart);
+    EXPECT_EQ(second - kStart, nanoseconds(16'666'666));
+    EXPECT_EQ(third - kStart, nanoseconds(33'333'333));
 }
 
 TEST(PacingClock, ShortDelayIsCaughtUpWithoutLosingTicks) {
     PacingClock clock;
     clock.nextDeadline(kStart);
-    // Two frames late: the next deadlines already passed, none is skipped.
+    // Three frames late: the next deadlines already passed, none is skipped.
     const auto late = kStart + milliseconds(50);
+    EXPECT_EQ(clock.nextDeadline(late), kStart + nanoseconds(16'666'666));
     EXPECT_EQ(clock.nextDeadline(late), kStart + nanoseconds(33'333'333));
     EXPECT_EQ(clock.nextDeadline(late), kStart + nanoseconds(50'000'000));
     EXPECT_EQ(clock.resyncs(), 0);
