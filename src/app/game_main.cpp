@@ -87,6 +87,7 @@ int runGame(int argc, char** argv) {
         }
     }
 
+    prepareStartUp();
     if (!platform::windowCreate(options)) {
         std::fprintf(stderr, "brask: could not open the game window: %s\n", platform::windowCreateFailure());
         return 1;

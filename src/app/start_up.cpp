@@ -25,6 +25,9 @@ std::thread g_frameThread;
 
 namespace {
 
+constexpr int32_t kModeWidth = 800;
+constexpr int32_t kModeHeight = 600;
+
 bool fail(const char* text, int32_t code) {
     std::snprintf(g_failureText, sizeof g_failureText, "%s", text);
     g_failureCode = code;
@@ -33,6 +36,8 @@ bool fail(const char* text, int32_t code) {
 }
 
 }  // namespace
+
+void prepareStartUp() { Display::prepareTextFace(kModeHeight); }
 
 bool startUp(const char* replayFile) {
     platform::setHighPriority(true);
@@ -44,7 +49,7 @@ bool startUp(const char* replayFile) {
 
     g_display = new (std::nothrow) Display;
     if (g_display == nullptr) return fail("Out of memory for the display", platform::kFailed);
-    g_display->setUp(800, 600, 1);
+    g_display->setUp(kModeWidth, kModeHeight, 1);
     if (g_display->ready == 0) {
         // A failure that leaves no code behind must still not read as success.
         const int32_t code = g_display->lastResult != platform::kOk ? g_display->lastResult : platform::kFailed;

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <thread>
 
+// Before the window opens: starts the start-up work that can run while it
+// comes up (the text face).
+void prepareStartUp();
 // Sets up devices, pictures, roster and menu and starts the frame thread.
 // false when the keyboard or display could not be set up; the close has
 // then been requested and failureText/failureCode say why. With a replay

@@ -106,7 +106,7 @@ void copyGlyph(const FT_GlyphSlot slot, int32_t baseline, Font& font, uint8_t* m
 
 }  // namespace
 
-Font* fontOpen(const char* faceName, int32_t cellHeight, bool bold) {
+Font* fontLoad(const char* faceName, int32_t cellHeight, bool bold) {
     if (cellHeight < 1 || cellHeight > kMaxCellSize) return nullptr;
     FaceFile file;
     if (!findFace(faceName, bold, file)) return nullptr;

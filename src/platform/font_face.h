@@ -72,4 +72,8 @@ struct Font {
     }
 };
 
+// Finds and rasterises the face now (fontOpen may hand over one that was
+// prepared); nullptr when no face can be opened.
+Font* fontLoad(const char* faceName, int32_t cellHeight, bool bold);
+
 }  // namespace platform

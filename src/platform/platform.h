@@ -220,6 +220,10 @@ struct Font;
 // Opens the face matching name (bold when asked) at the given cell height in
 // pixels. nullptr when no face can be opened.
 Font* fontOpen(const char* faceName, int32_t cellHeight, bool bold);
+// Starts opening that face on a thread of its own: the next fontOpen with
+// the same arguments takes it, waiting for it if need be. Fontconfig and
+// FreeType then do their work while the window comes up. One at a time.
+void fontPrepare(const char* faceName, int32_t cellHeight, bool bold);
 // The built-in fallback face, used when fontOpen fails; never nullptr.
 Font* fontFallback(int32_t cellHeight);
 void fontClose(Font* font);

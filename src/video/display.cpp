@@ -28,6 +28,9 @@ constexpr SetUpStep kScreenSteps[] = {
 constexpr const char* kPaletteFile = "palette.bmp";
 constexpr const char* kFaceName = "Courier New";
 
+// The text face's cell height for a mode of that many rows.
+int32_t textCellHeightFor(int32_t modeHeight) { return modeHeight <= 500 ? 14 : 18; }
+
 void markHeld(Display& display, platform::DisplayStep step) {
     switch (step) {
     case platform::DisplayStep::createPrimary: display.primaryOpen = 1; break;
@@ -76,12 +79,15 @@ void Display::setUp(int32_t modeWidth, int32_t modeHeight, int32_t modeBytesPerP
     pitch = bufferPitch;
     markAllDrawn();
 
-    const bool fewRows = height <= 500;
-    font = platform::fontOpen(kFaceName, fewRows ? 14 : 18, true);
-    lineHeight = fewRows ? 15 : 20;
+    font = platform::fontOpen(kFaceName, textCellHeightFor(height), true);
+    lineHeight = height <= 500 ? 15 : 20;
     dcHeld = 0;
     ready = 1;
     styleOverlay();
+}
+
+void Display::prepareTextFace(int32_t modeHeight) {
+    platform::fontPrepare(kFaceName, textCellHeightFor(modeHeight), true);
 }
 
 int32_t Display::attachPalette(const char* fileName) {

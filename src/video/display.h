@@ -49,6 +49,9 @@ public:
     Display& operator=(const Display&) = delete;
 
     void setUp(int32_t width, int32_t height, int32_t bytesPerPixel);
+    // Has the text face of a mode that many rows high opened ahead, while
+    // other start-up work runs; setUp then takes it.
+    static void prepareTextFace(int32_t modeHeight);
     int32_t attachPalette(const char* fileName);
     void clear();
     void present();

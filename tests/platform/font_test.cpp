@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/font_face.h"
 #include "platform/platform.h"
 
 namespace {
@@ -198,6 +199,35 @@ TEST(Font, FallbackFaceDrawsLettersAndDigits) {
         EXPECT_EQ(drawOne('q'), drawOne('Q'));
         EXPECT_NE(drawOne('0'), drawOne('8'));
     }
+}
+
+}  // namespace
+
+namespace {
+
+bool sameFace(const platform::Font* a, const platform::Font* b) {
+    return a != nullptr && b != nullptr && a->cellWidth == b->cellWidth && a->cellHeight == b->cellHeight &&
+           a->masks == b->masks;
+}
+
+// A face opened ahead is the one a later open with the same arguments gets,
+// glyph for glyph; an open with other arguments is not handed it, and the
+// prepared face waits for the open that matches.
+TEST(FontPrepare, APreparedFaceIsTheFaceOpenedLaterWithTheSameArguments) {
+    const FontPtr direct = openGameFont(18);
+    if (!direct) GTEST_SKIP() << "no fixed-width face installed";
+    const FontPtr small = openGameFont(14);
+    ASSERT_TRUE(small);
+    platform::fontPrepare("Courier New", 14, true);
+    platform::fontPrepare("Courier New", 18, true);  // one at a time: the first stays prepared
+    const FontPtr other = openGameFont(18);
+    EXPECT_TRUE(sameFace(other.get(), direct.get()));
+    const FontPtr prepared = openGameFont(14);
+    EXPECT_TRUE(sameFace(prepared.get(), small.get()));
+    EXPECT_NE(prepared.get(), small.get());
+    // Taken: the next open loads the face afresh.
+    const FontPtr again = openGameFont(14);
+    EXPECT_TRUE(sameFace(again.get(), small.get()));
 }
 
 }  // namespace
