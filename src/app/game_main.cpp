@@ -87,11 +87,11 @@ int runGame(int argc, char** argv) {
         }
     }
 
-    prepareStartUp();
     if (!platform::windowCreate(options)) {
         std::fprintf(stderr, "brask: could not open the game window: %s\n", platform::windowCreateFailure());
         return 1;
     }
+    prepareStartUp();
     // Missing data files do not stop the game, but the player should know
     // why the title stays blank or the closing sound is silent.
     std::fputs(dataFileProblems(dataFolder()).c_str(), stderr);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <thread>
 
-// Before the window opens: starts the start-up work that can run while it
-// comes up (the text face).
+// Once the window is open: starts the start-up work that can run while the
+// rest of it does (the text face), on threads of its own.
 void prepareStartUp();
 // Sets up devices, pictures, roster and menu and starts the frame thread.
 // false when the keyboard or display could not be set up; the close has

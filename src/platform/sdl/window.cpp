@@ -13,6 +13,7 @@
 #include "platform/sdl/keyboard_events.h"
 #include "platform/sdl/keyboard_grab.h"
 #include "platform/sdl/screen.h"
+#include "platform/sdl/video_start.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/window_manager.h"
 
@@ -226,7 +227,7 @@ bool windowCreate(const WindowOptions& options) {
     }
     s_createFailure.clear();
     setHints();
-    state.video = sdl::Subsystem(SDL_INIT_VIDEO);
+    state.video = sdl::startVideo();
     if (!state.video) return createFailed(SDL_GetError());
     if (invisibleDriverNotAskedFor()) {
         state.video.reset();
