@@ -40,6 +40,7 @@ void fillRect(Display& d, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t co
     for (int32_t row = y; row < y + h && row < d.height; ++row) {
         for (int32_t column = x; column < x + w && column < d.width; ++column) d.backBuffer[row * d.pitch + column] = colour;
     }
+    d.markDrawn(y, y + h);
 }
 
 void line(Display& d, int32_t x, int32_t y, const char* text, int32_t width, bool right = false) {
