@@ -12,15 +12,9 @@
 # no OpenGL renderer can be made on this machine.
 set -u
 
-brask=$(realpath "$1")
-data=$(realpath "$2")
-shots=${3:-}
-
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool import convert
-
-mkdir "$work/game"
-cp "$data"/* "$work/game/"
+take_game_arguments "$@"
 
 fail() { echo "FAIL: $*"; exit 1; }
 

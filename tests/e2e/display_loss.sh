@@ -13,15 +13,10 @@
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -u
 
-brask=$(realpath "$1")
-data=$(realpath "$2")
-
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool
+take_game_arguments "$@"
 
-
-mkdir "$work/game"
-cp "$data"/* "$work/game/"
 rm "$work/game/delay.wav"
 
 fail() { echo "FAIL: $1"; cat "$work/game.out"; exit 1; }

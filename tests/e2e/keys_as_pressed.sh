@@ -12,15 +12,10 @@
 # (skipped) when Xvfb, xdotool, ImageMagick or xmessage is missing.
 set -u
 
-brask=$(realpath "$1")
-data=$(realpath "$2")
-shots=${3:-}
-
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool import convert xmessage
+take_game_arguments "$@"
 
-mkdir "$work/game"
-cp "$data"/* "$work/game/"
 start_xvfb
 
 thief=

@@ -9,15 +9,10 @@
 # Exits 77 (skipped) when Xvfb, xdotool or python3 is missing.
 set -u
 
-brask=$(realpath "$1")
-data=$(realpath "$2")
-
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool python3
+take_game_arguments "$@"
 
-
-mkdir "$work/game"
-cp "$data"/* "$work/game/"
 # 6,000 samples at 100 Hz, 8 bits, mono: a minute of sound.
 python3 - "$work/game/delay.wav" <<'PY'
 import struct, sys

@@ -14,15 +14,9 @@
 # ImageMagick is missing.
 set -u
 
-brask=$(realpath "$1")
-data=$(realpath "$2")
-shots=${3:-}
-
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool import convert
-
-mkdir "$work/game"
-cp "$data"/* "$work/game/"
+take_game_arguments "$@"
 
 start_xvfb
 

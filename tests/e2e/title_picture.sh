@@ -9,16 +9,10 @@
 # Exits 77 (skipped) when Xvfb, xdotool, ImageMagick or python3 is missing.
 set -u
 
-brask=$(realpath "$1")
-data=$(realpath "$2")
-shots=${3:-}
-
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool import convert python3
+take_game_arguments "$@"
 
-
-mkdir "$work/game"
-cp "$data"/* "$work/game/"
 python3 - "$data/quelm4ra.bmp" "$work/game/quelm4ra.bmp" <<'PY'
 import struct, sys
 old = open(sys.argv[1], 'rb').read()

@@ -16,6 +16,17 @@ require_tools() {
 }
 
 work=$(mktemp -d)
+
+# The arguments of the scripts that run the game, BRASK DATA_DIR
+# [SHOT_DIR]: sets $brask, $data and $shots, and copies the data files into
+# a scratch game folder, $work/game, so a run leaves nothing behind.
+take_game_arguments() {
+  brask=$(realpath "$1")
+  data=$(realpath "$2")
+  shots=${3:-}
+  mkdir "$work/game"
+  cp "$data"/* "$work/game/"
+}
 xvfb=
 game=
 
