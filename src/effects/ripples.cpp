@@ -117,15 +117,19 @@ RIPPLES_HOT_LOOP void Ripples::render() {
             const uint32_t dx = std::min(distance(row[x], row[x + 1]) >> 3, kMostColumns);
             at[x] = first + uint32_t(x) + dy * W + dx;
         }
-        // Branch-free: on rough water the test is a coin toss for the CPU.
-        // Gathered into a local row first, so that no load of the picture
-        // waits behind a store into the other one.
-        uint8_t gathered[W];
+        // The clamp and the mask of samples past the picture's end are made
+        // with the vector unit, so the gather itself is a plain load and
+        // store per pixel. Gathered into a local row first, so that no load
+        // of the picture waits behind a store into the other one.
+        uint8_t keep[W];
         for (int32_t x = 1; x < W - 1; ++x) {
-            const uint32_t i = samples[x];
-            const uint32_t inside = 0u - uint32_t(i < kSampleLimit);
-            gathered[x] = uint8_t(from[std::min(i, kSampleLimit - 1)] & inside);
+            const uint32_t i = at[x];
+            keep[x] = uint8_t(0u - uint32_t(i < kSampleLimit));
+            at[x] = std::min(i, kSampleLimit - 1);
         }
+        uint8_t gathered[W];
+        for (int32_t x = 1; x < W - 1; ++x) gathered[x] = from[samples[x]];
+        for (int32_t x = 1; x < W - 1; ++x) gathered[x] &= keep[x];
         std::memcpy(to + y * W + 1, gathered + 1, W - 2);
     }
 }
