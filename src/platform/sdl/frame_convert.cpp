@@ -88,56 +88,97 @@ RowSpan coveredBy(int32_t d, int32_t n, int32_t size) {
     return {first, std::max(last, first + 1)};
 }
 
-RowSpan drawAveraged(const Frame& frame, const PixelFormat32& format, const FrameFit& fit, RowSpan rows,
-                     uint32_t* output, int32_t outputPitch) {
+// A colour's three channels in one number, 21 bits apart: while no output
+// pixel covers more than 8,224 frame pixels, one add sums all three.
+struct PackedSum {
+    static constexpr uint64_t kMostTotal = (uint64_t{1} << 21) - 1;
+    uint64_t value = 0;
+    static PackedSum of(const platform::Rgb& c) {
+        return {uint64_t{c.red} | uint64_t{c.green} << 21 | uint64_t{c.blue} << 42};
+    }
+    void operator+=(PackedSum other) { value += other.value; }
+    uint32_t red() const { return uint32_t(value & kMostTotal); }
+    uint32_t green() const { return uint32_t(value >> 21 & kMostTotal); }
+    uint32_t blue() const { return uint32_t(value >> 42); }
+};
+
+// The same, a number per channel, for the few outputs so small that a pixel
+// covers more than that.
+struct SplitSum {
+    uint32_t r = 0, g = 0, b = 0;
+    static SplitSum of(const platform::Rgb& c) { return {c.red, c.green, c.blue}; }
+    void operator+=(SplitSum other) {
+        r += other.r;
+        g += other.g;
+        b += other.b;
+    }
+    uint32_t red() const { return r; }
+    uint32_t green() const { return g; }
+    uint32_t blue() const { return b; }
+};
+
+template <typename Sum>
+RowSpan drawAveragedWith(const Frame& frame, const PixelFormat32& format, const FrameFit& fit, RowSpan rows,
+                         uint32_t* output, int32_t outputPitch) {
     // Separable: the band's rows summed per frame column, then the columns
     // of each output pixel summed. Kept from call to call.
     static std::vector<RowSpan> spans;
-    static std::vector<uint32_t> sums;  // red, green, blue per frame column
+    static std::vector<Sum> sums;  // per frame column
+    static std::vector<uint32_t> scales;  // per width of a pixel's columns
     spans.resize(static_cast<size_t>(fit.width));
-    for (int32_t x = 0; x < fit.width; ++x) spans[size_t(x)] = coveredBy(x, fit.width, frame.width);
-    sums.resize(static_cast<size_t>(frame.width) * 3);
+    int32_t widest = 1;
+    for (int32_t x = 0; x < fit.width; ++x) {
+        spans[size_t(x)] = coveredBy(x, fit.width, frame.width);
+        widest = std::max(widest, spans[size_t(x)].end - spans[size_t(x)].begin);
+    }
+    scales.resize(static_cast<size_t>(widest) + 1);
+    sums.resize(static_cast<size_t>(frame.width));
+    Sum colour[256];
+    for (int i = 0; i < 256; ++i) colour[i] = Sum::of(frame.palette[i]);
     const int32_t columns = columnsShown(frame);
     RowSpan written{fit.height, 0};
     for (int32_t y = 0; y < fit.height; ++y) {
         const RowSpan band = coveredBy(y, fit.height, frame.height);
         if (band.end <= rows.begin) continue;
         if (band.begin >= rows.end) break;
-        std::fill(sums.begin(), sums.end(), 0u);
+        std::fill(sums.begin(), sums.end(), Sum{});
+        Sum* __restrict sum = sums.data();
         for (int32_t sy = band.begin; sy < band.end; ++sy) {
             const uint8_t* in = frameRow(frame, sy);
             if (in == nullptr) continue;  // black adds nothing
-            uint32_t* sum = sums.data();
-            for (int32_t sx = 0; sx < columns; ++sx) {
-                const platform::Rgb& c = frame.palette[in[sx]];
-                sum[3 * sx] += c.red;
-                sum[3 * sx + 1] += c.green;
-                sum[3 * sx + 2] += c.blue;
-            }
+            for (int32_t sx = 0; sx < columns; ++sx) sum[sx] += colour[in[sx]];
         }
         uint32_t* out = outputRow(output, outputPitch, fit.y + y) + fit.x;
+        // The mean by a multiply: a division per pixel would cost more than
+        // all the rest. One scale per width a pixel's columns can have.
         const uint32_t height = uint32_t(band.end - band.begin);
+        for (int32_t w = 1; w <= widest; ++w) {
+            const uint32_t count = height * uint32_t(w);
+            scales[size_t(w)] = (65536u + count / 2) / count;
+        }
         for (int32_t x = 0; x < fit.width; ++x) {
             const RowSpan span = spans[size_t(x)];
-            uint32_t red = 0, green = 0, blue = 0;
-            for (int32_t sx = span.begin; sx < span.end; ++sx) {
-                red += sums[size_t(3 * sx)];
-                green += sums[size_t(3 * sx + 1)];
-                blue += sums[size_t(3 * sx + 2)];
-            }
-            // The mean by a multiply: a division per channel and pixel
-            // would cost more than all the rest.
-            const uint32_t count = height * uint32_t(span.end - span.begin);
-            const uint32_t scale = (65536u + count / 2) / count;
-            auto mean = [scale](uint32_t total) { return std::min<uint32_t>((total * scale + 32768u) >> 16, 255u); };
-            out[x] = format.opaque | mean(red) << format.redShift | mean(green) << format.greenShift |
-                     mean(blue) << format.blueShift;
+            Sum total;
+            for (int32_t sx = span.begin; sx < span.end; ++sx) total += sums[size_t(sx)];
+            const uint32_t scale = scales[size_t(span.end - span.begin)];
+            auto mean = [scale](uint32_t part) { return std::min<uint32_t>((part * scale + 32768u) >> 16, 255u); };
+            out[x] = format.opaque | mean(total.red()) << format.redShift | mean(total.green()) << format.greenShift |
+                     mean(total.blue()) << format.blueShift;
         }
         written.begin = std::min(written.begin, y);
         written.end = y + 1;
     }
     if (written.end == 0) return {0, 0};
     return {fit.y + written.begin, fit.y + written.end};
+}
+
+RowSpan drawAveraged(const Frame& frame, const PixelFormat32& format, const FrameFit& fit, RowSpan rows,
+                     uint32_t* output, int32_t outputPitch) {
+    // The most frame pixels one output pixel covers, or a little more.
+    const uint64_t most = uint64_t(frame.height / fit.height + 2) * uint64_t(frame.width / fit.width + 2);
+    if (most * 255 <= PackedSum::kMostTotal)
+        return drawAveragedWith<PackedSum>(frame, format, fit, rows, output, outputPitch);
+    return drawAveragedWith<SplitSum>(frame, format, fit, rows, output, outputPitch);
 }
 
 }  // namespace

@@ -135,6 +135,47 @@ TEST(FrameDraw, ShrunkFramesAverageSoThinLinesStay) {
     EXPECT_EQ(out.at(10, 10), 0xFF000000u);
 }
 
+// Every shrunk pixel is the rounded mean of the frame pixels it covers
+// (black where the frame was not handed over), whatever the size: the sums
+// of three channels in one number must not run into each other, also where
+// one pixel covers thousands.
+TEST(FrameDraw, ShrunkPixelsAreTheMeanOfWhatTheyCover) {
+    sdl::Frame frame = patterned(800, 600);
+    // Bright colours, so that the sums of the smallest sizes reach past 21 bits.
+    for (int i = 0; i < 256; ++i)
+        frame.palette[i] = Rgb{uint8_t(255 - i % 40), uint8_t(200 + i * 37 % 56), uint8_t(230 + i * 11 % 26)};
+    for (size_t k = 0; k < frame.pixels.size(); ++k) frame.pixels[k] = uint8_t(k * 2654435761u >> 24);
+    auto covered = [](int32_t d, int32_t n, int32_t size) {
+        const int32_t first = int32_t(int64_t(d) * size / n);
+        return RowSpan{first, std::max(first + 1, int32_t((int64_t(d + 1) * size + n - 1) / n))};
+    };
+    const int32_t sizes[][2] = {{640, 480}, {400, 300}, {333, 250}, {96, 72}, {8, 6}, {1, 1}};
+    for (const auto& size : sizes) {
+        FrameFit fit;
+        fit.width = size[0];
+        fit.height = size[1];
+        Output out(size[0], size[1]);
+        draw(frame, fit, {0, 600}, out);
+        for (int32_t y = 0; y < fit.height; y += std::max(1, fit.height / 23)) {
+            for (int32_t x = 0; x < fit.width; x += std::max(1, fit.width / 29)) {
+                const RowSpan rows = covered(y, fit.height, 600), columns = covered(x, fit.width, 800);
+                uint64_t total[3] = {0, 0, 0};
+                for (int32_t sy = rows.begin; sy < rows.end; ++sy)
+                    for (int32_t sx = columns.begin; sx < columns.end; ++sx) {
+                        const uint32_t c = colourAt(frame, sx, sy);
+                        for (int k = 0; k < 3; ++k) total[k] += c >> (16 - 8 * k) & 0xFF;
+                    }
+                const uint32_t count = uint32_t((rows.end - rows.begin) * (columns.end - columns.begin));
+                const uint64_t scale = (65536u + count / 2) / count;
+                uint32_t expected = 0xFF000000u;
+                for (int k = 0; k < 3; ++k)
+                    expected |= uint32_t(std::min<uint64_t>((total[k] * scale + 32768u) >> 16, 255u)) << (16 - 8 * k);
+                ASSERT_EQ(out.at(x, y), expected) << size[0] << " x " << size[1] << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(FrameDraw, BarsAroundTheFitAreBlackInTheScreensFormat) {
     Output out(10, 8);
     const FrameFit fit{2, 1, 6, 5, 0};
