@@ -128,7 +128,7 @@ RIPPLES_HOT_LOOP void Ripples::render() {
             at[x] = std::min(i, kSampleLimit - 1);
         }
         uint8_t gathered[W];
-        for (int32_t x = 1; x < W - 1; ++x) gathered[x] = from[samples[x]];
+        for (int32_t x = 1; x < W - 1; ++x) gathered[x] = from[at[x]];
         for (int32_t x = 1; x < W - 1; ++x) gathered[x] &= keep[x];
         std::memcpy(to + y * W + 1, gathered + 1, W - 2);
     }
