@@ -48,13 +48,19 @@ struct PadsState {
     std::mutex reading;
     bool open = false;        // under reading
     Uint64 lastLookMs = 0;    // under reading: when SDL last looked for pads
-    bool anyConnected = false;  // under mutex
     sdl::Subsystem subsystem;
 };
 
 PadsState& padsState() {
     static PadsState state;
     return state;
+}
+
+// Under the state's mutex.
+bool anyConnected(const PadsState& state) {
+    for (const PadRoute& route : state.routes)
+        if (route.instance >= 0) return true;
+    return false;
 }
 
 bool sameGuid(const SDL_JoystickGUID& a, const SDL_JoystickGUID& b) { return std::memcmp(a.data, b.data, sizeof a.data) == 0; }
@@ -121,7 +127,6 @@ void addDevice(int deviceIndex) {
     pad.instance = instance;
     std::lock_guard lock(state.mutex);
     state.routes[static_cast<size_t>(slot)] = PadRoute{instance, static_cast<bool>(pad.controller)};
-    state.anyConnected = true;
     clearSlot(state, slot);
 }
 
@@ -133,8 +138,6 @@ void removeDevice(SDL_JoystickID instance) {
         // Its seats' keys are up until the pad is back.
         std::lock_guard lock(state.mutex);
         state.routes[static_cast<size_t>(slot)] = PadRoute{};
-        state.anyConnected = false;
-        for (const PadRoute& route : state.routes) state.anyConnected = state.anyConnected || route.instance >= 0;
         clearSlot(state, slot);
     }
     PadSlot& pad = state.slots[static_cast<size_t>(slot)];
@@ -250,7 +253,6 @@ void padsClose() {
     {
         std::lock_guard lock(state.mutex);
         state.routes.fill(PadRoute{});
-        state.anyConnected = false;
         state.down.fill(0);
         state.latched.fill(0);
     }
@@ -285,7 +287,7 @@ void padRead(uint8_t state[kPadCodeCount]) {
     bool connected = false;
     {
         std::lock_guard lock(pads.mutex);
-        connected = pads.anyConnected;
+        connected = anyConnected(pads);
     }
     {
         // SDL reads the pads here, for this read; their inputs come in
