@@ -1,11 +1,16 @@
 #include "platform/sdl/display_loss.h"
 
 #include <SDL.h>
+
+#if defined(BRASK_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
+#define DISPLAY_LOSS_X11 1
+#endif
+
+#ifdef DISPLAY_LOSS_X11
 
 namespace {
 
@@ -32,14 +37,19 @@ namespace sdl {
 void watchForDisplayLoss() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || SDL_strcasecmp(driver, "x11") != 0) return;
-    // The X library SDL talks through is already loaded: take its handler
-    // setter from it, rather than binding the game to a library of its own.
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (x11 == nullptr) return;
-    using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
-    const auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"));
-    if (setHandler != nullptr) setHandler(onConnectionLost);
-    dlclose(x11);
+    // The handler is the X library's one for the whole process, the
+    // connection SDL opened included.
+    XSetIOErrorHandler(onConnectionLost);
 }
 
 }  // namespace sdl
+
+#else
+
+namespace sdl {
+
+void watchForDisplayLoss() {}
+
+}  // namespace sdl
+
+#endif
