@@ -4,11 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
 #include "video/palette.h"
-
-namespace platform {
-struct Font;
-}
 
 class Display {
 public:
@@ -41,7 +38,7 @@ public:
     // drawn.
     int32_t drawnTop = 0;
     int32_t drawnBottom = kAllDrawn;
-    static constexpr int32_t kAllDrawn = 0x7fffffff;
+    static constexpr int32_t kAllDrawn = platform::kAllRows.bottom;
 
     Display() = default;
     ~Display();
