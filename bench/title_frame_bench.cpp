@@ -96,8 +96,7 @@ void BM_TitleFrame(benchmark::State& state) {
         // A drop every frame: the worst the schedule can do.
         screen.ripples->drop(n * 97 % 320, n * 61 % 240, 12, 400);
         ++n;
-        screen.ripples->step();
-        screen.ripples->render();
+        screen.ripples->stepAndRender();
         stretchPicture(*screen.picture, source, screen.display.backBuffer, screen.display.pitch,
                        screen.display.width, screen.display.height, dest);
         drawMainMenu();

@@ -35,8 +35,7 @@ void titleStep(FrameState& state) {
     }
     if (g_titlePicture != nullptr && g_titlePicture->pixels != nullptr) {
         if (g_ripples != nullptr) {
-            g_ripples->step();
-            g_ripples->render();
+            g_ripples->stepAndRender();
         }
         Display& display = *g_display;
         stretchPicture(*g_titlePicture, kTitleSource, display.backBuffer, display.pitch, display.width,

@@ -65,71 +65,99 @@ void Ripples::drop(int32_t x, int32_t y, int32_t radius, int32_t height) {
             if (dx * dx + dy * dy < r * r) field[(cy + dy) * W + cx + dx] = height;
 }
 
-RIPPLES_HOT_LOOP void Ripples::step() {
-    current = 1 - current;
-    int32_t* next = heights[current];
-    const int32_t* old = heights[1 - current];
-    const int32_t shift = damping;
-    // Unsigned sums wrap where the plain int sums would overflow; otherwise
-    // they are the same numbers.
-    uint32_t columnSums[W];
-    for (int32_t y = 1; y < H - 1; ++y) {
-        const int32_t* __restrict above = old + (y - 1) * W;
-        const int32_t* __restrict row = old + y * W;
-        const int32_t* __restrict below = old + (y + 1) * W;
-        int32_t* __restrict out = next + y * W;
-        uint32_t* __restrict sums = columnSums;
-        for (int32_t x = 0; x < W; ++x) sums[x] = uint32_t(above[x]) + uint32_t(row[x]) + uint32_t(below[x]);
-        // The eight neighbours: three columns of three, less the cell itself.
-        for (int32_t x = 1; x < W - 1; ++x) {
-            const int32_t s = int32_t(sums[x - 1] + sums[x] + sums[x + 1] - uint32_t(row[x]));
-            int32_t v = int32_t(uint32_t(s >> 2) - uint32_t(out[x]));
-            v = int32_t(uint32_t(v) - uint32_t(v >> shift));
-            out[x] = v;
-        }
-    }
-}
-
 namespace {
 
 uint32_t distance(int32_t a, int32_t b) { return a > b ? uint32_t(a) - uint32_t(b) : uint32_t(b) - uint32_t(a); }
 
-}  // namespace
+// One row of the next field, from the three rows around it in the old one;
+// the next field's row holds the field before the old one and is replaced.
+[[gnu::always_inline]] inline void stepRow(const int32_t* old, int32_t* next, int32_t y, int32_t shift) {
+    // Unsigned sums wrap where the plain int sums would overflow; otherwise
+    // they are the same numbers.
+    uint32_t columnSums[W];
+    const int32_t* __restrict above = old + (y - 1) * W;
+    const int32_t* __restrict row = old + y * W;
+    const int32_t* __restrict below = old + (y + 1) * W;
+    int32_t* __restrict out = next + y * W;
+    uint32_t* __restrict sums = columnSums;
+    for (int32_t x = 0; x < W; ++x) sums[x] = uint32_t(above[x]) + uint32_t(row[x]) + uint32_t(below[x]);
+    // The eight neighbours: three columns of three, less the cell itself.
+    for (int32_t x = 1; x < W - 1; ++x) {
+        const int32_t s = int32_t(sums[x - 1] + sums[x] + sums[x + 1] - uint32_t(row[x]));
+        int32_t v = int32_t(uint32_t(s >> 2) - uint32_t(out[x]));
+        v = int32_t(uint32_t(v) - uint32_t(v >> shift));
+        out[x] = v;
+    }
+}
 
-RIPPLES_HOT_LOOP void Ripples::render() {
-    if (target == nullptr || source == nullptr) return;
-    // Locals: a byte store could otherwise alias the members, and the
-    // compiler would reload them for every pixel.
-    const int32_t* const h = heights[current];
-    const uint8_t* const from = source;
-    uint8_t* const to = target;
+// One row of the picture, bent by the slopes of field rows y and y + 1.
+[[gnu::always_inline]] inline void renderRow(const int32_t* h, const uint8_t* from, uint8_t* to, int32_t y) {
     // A displacement of a whole picture or more samples past its end either
     // way; held there, the sums stay small and the result is the same.
     constexpr uint32_t kMostRows = H, kMostColumns = W * H;
     uint32_t samples[W];
-    for (int32_t y = 1; y < H - 1; ++y) {
-        const int32_t* __restrict row = h + y * W;
-        const int32_t* __restrict below = row + W;
-        uint32_t* __restrict at = samples;
-        const uint32_t first = uint32_t(y * W);
-        for (int32_t x = 1; x < W - 1; ++x) {
-            const uint32_t dy = std::min(distance(row[x], below[x]) >> 3, kMostRows);
-            const uint32_t dx = std::min(distance(row[x], row[x + 1]) >> 3, kMostColumns);
-            at[x] = first + uint32_t(x) + dy * W + dx;
-        }
-        // The clamp and the mask of samples past the picture's end are made
-        // with the vector unit, so the gather itself is a plain load and
-        // store per pixel. Gathered into a local row first, so that no load
-        // of the picture waits behind a store into the other one.
-        uint8_t keep[W];
-        for (int32_t x = 1; x < W - 1; ++x) {
-            const uint32_t i = at[x];
-            keep[x] = uint8_t(0u - uint32_t(i < kSampleLimit));
-            at[x] = std::min(i, kSampleLimit - 1);
-        }
-        uint8_t gathered[W];
-        for (int32_t x = 1; x < W - 1; ++x) gathered[x] = from[at[x]];
-        for (int32_t x = 1; x < W - 1; ++x) gathered[x] &= keep[x];
-        std::memcpy(to + y * W + 1, gathered + 1, W - 2);
+    const int32_t* __restrict row = h + y * W;
+    const int32_t* __restrict below = row + W;
+    uint32_t* __restrict at = samples;
+    const uint32_t first = uint32_t(y * W);
+    for (int32_t x = 1; x < W - 1; ++x) {
+        const uint32_t dy = std::min(distance(row[x], below[x]) >> 3, kMostRows);
+        const uint32_t dx = std::min(distance(row[x], row[x + 1]) >> 3, kMostColumns);
+        at[x] = first + uint32_t(x) + dy * W + dx;
     }
+    // The clamp and the mask of samples past the picture's end are made
+    // with the vector unit, so the gather itself is a plain load and
+    // store per pixel. Gathered into a local row first, so that no load
+    // of the picture waits behind a store into the other one.
+    uint8_t keep[W];
+    for (int32_t x = 1; x < W - 1; ++x) {
+        const uint32_t i = at[x];
+        keep[x] = uint8_t(0u - uint32_t(i < kSampleLimit));
+        at[x] = std::min(i, kSampleLimit - 1);
+    }
+    uint8_t gathered[W];
+    for (int32_t x = 1; x < W - 1; ++x) gathered[x] = from[at[x]];
+    for (int32_t x = 1; x < W - 1; ++x) gathered[x] &= keep[x];
+    std::memcpy(to + y * W + 1, gathered + 1, W - 2);
+}
+
+}  // namespace
+
+RIPPLES_HOT_LOOP void Ripples::step() {
+    current = 1 - current;
+    // Locals: a store into a field could otherwise alias the members, and
+    // the compiler would reload them for every row.
+    const int32_t* const old = heights[1 - current];
+    int32_t* const next = heights[current];
+    const int32_t shift = damping;
+    for (int32_t y = 1; y < H - 1; ++y) stepRow(old, next, y, shift);
+}
+
+RIPPLES_HOT_LOOP void Ripples::render() {
+    if (target == nullptr || source == nullptr) return;
+    const int32_t* const h = heights[current];
+    const uint8_t* const from = source;
+    uint8_t* const to = target;
+    for (int32_t y = 1; y < H - 1; ++y) renderRow(h, from, to, y);
+}
+
+RIPPLES_HOT_LOOP void Ripples::stepAndRender() {
+    if (target == nullptr || source == nullptr) {
+        step();
+        return;
+    }
+    current = 1 - current;
+    const int32_t* const old = heights[1 - current];
+    int32_t* const next = heights[current];
+    const uint8_t* const from = source;
+    uint8_t* const to = target;
+    const int32_t shift = damping;
+    // A picture row is drawn as soon as the field row below it is stepped,
+    // while both field rows are still in the nearest cache: the render no
+    // longer reads the whole new field back from farther away.
+    for (int32_t y = 1; y < H - 1; ++y) {
+        stepRow(old, next, y, shift);
+        if (y > 1) renderRow(next, from, to, y - 1);
+    }
+    renderRow(next, from, to, H - 2);
 }

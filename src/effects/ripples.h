@@ -27,6 +27,9 @@ public:
     void drop(int32_t x, int32_t y, int32_t radius, int32_t height);
     void step();
     void render();
+    // The frame thread's form: step, then render, done row by row in one
+    // pass; the same fields and picture as the two calls.
+    void stepAndRender();
 };
 
 extern Ripples* g_ripples;

@@ -241,6 +241,11 @@ TEST(Ripples, PictureOfAnotherShapeIsBroughtToTitleSize) {
     ripples->drop(160, 120, 12, 400);
     ripples->step();
     ripples->render();
+    // The one-pass form still moves the water when there is nothing to draw.
+    const int32_t before = ripples->current;
+    ripples->stepAndRender();
+    EXPECT_NE(ripples->current, before);
+    EXPECT_NE(ripples->heights[ripples->current][120 * W + 160], 0);
 }
 
 }  // namespace

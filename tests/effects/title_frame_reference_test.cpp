@@ -98,10 +98,15 @@ struct TitleFrames {
         reference.drop(x, y, 12, height);
     }
     // Steps, renders and stretches both ways; false at the first difference.
-    ::testing::AssertionResult frame(int n) {
-        ripples.step();
+    // Together: the frame thread's one-pass form instead of the two calls.
+    ::testing::AssertionResult frame(int n, bool together) {
+        if (together) {
+            ripples.stepAndRender();
+        } else {
+            ripples.step();
+            ripples.render();
+        }
         reference.step();
-        ripples.render();
         reference.render(source, expectedTarget);
         BorrowedPicture shown(target);
         stretchPicture(shown.picture, {1, 1, 319, 239}, screen.data(), kScreenWidth, kScreenWidth, kScreenHeight,
@@ -133,21 +138,24 @@ TEST(TitleFrameReference, MenuScheduleMatchesThePlainRulesFrameByFrame) {
             frames.drop(x, y, 400);
             countdown = random.draw() % 15;
         }
-        ASSERT_TRUE(frames.frame(n));
+        ASSERT_TRUE(frames.frame(n, true));
     }
 }
 
 // Tall drops of both signs every frame, at the edges too: slopes that reach
 // past the picture's end and the clamps behind them.
 TEST(TitleFrameReference, RoughWaterMatchesThePlainRules) {
-    TitleFrames frames;
-    Random random;
-    random.seed(7);
-    for (int n = 0; n < 100; ++n) {
-        const int32_t height = (n % 2 == 0 ? 1 : -1) * (400 + random.draw() % 20000);
-        frames.drop(random.draw() % W, random.draw() % H, height);
-        if (n % 10 == 0) frames.drop(n % 3 == 0 ? 318 : 1, random.draw() % H, 30000);
-        ASSERT_TRUE(frames.frame(n));
+    for (const bool together : {false, true}) {
+        SCOPED_TRACE(together ? "one pass" : "two calls");
+        TitleFrames frames;
+        Random random;
+        random.seed(7);
+        for (int n = 0; n < 100; ++n) {
+            const int32_t height = (n % 2 == 0 ? 1 : -1) * (400 + random.draw() % 20000);
+            frames.drop(random.draw() % W, random.draw() % H, height);
+            if (n % 10 == 0) frames.drop(n % 3 == 0 ? 318 : 1, random.draw() % H, 30000);
+            ASSERT_TRUE(frames.frame(n, together));
+        }
     }
 }
 
