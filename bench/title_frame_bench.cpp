@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "effects/ripples.h"
+#include "effects/ripples_wide.h"
 #include "platform/platform.h"
 #include "screens/main_menu.h"
 #include "video/display.h"
@@ -80,6 +81,16 @@ struct TitleScreen {
     }
 };
 
+// The step, render, stretched copy and menu lines of one frame.
+void titleFrame(TitleScreen& screen) {
+    screen.ripples->stepAndRender();
+    stretchPicture(*screen.picture, {1, 1, 319, 239}, screen.display.backBuffer, screen.display.pitch,
+                   screen.display.width, screen.display.height, {1, 1, 799, 599});
+    drawMainMenu();
+    benchmark::DoNotOptimize(screen.memory.data());
+    benchmark::ClobberMemory();
+}
+
 // How many such frames would fit in one refresh, from the loop's own time.
 void reportBudget(benchmark::State& state, std::chrono::steady_clock::time_point start) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -87,25 +98,41 @@ void reportBudget(benchmark::State& state, std::chrono::steady_clock::time_point
         state.counters["frames_per_refresh"] = kRefreshSeconds / (seconds / double(state.iterations()));
 }
 
+// Argument 1: the render's wide vector form where the CPU has it; 0: the
+// plain loops. Drops come as on the menu: one, then 0 to 14 frames without.
 void BM_TitleFrame(benchmark::State& state) {
     TitleScreen screen;
-    const Rect source{1, 1, 319, 239}, dest{1, 1, 799, 599};
-    int32_t n = 0;
+    allowWideRipples(state.range(0) != 0);
+    uint32_t n = 1;
+    int32_t countdown = 0;
+    auto draw = [&n] { return (n = n * 1103515245u + 12345u) >> 8; };
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        // A drop every frame: the worst the schedule can do.
-        screen.ripples->drop(n * 97 % 320, n * 61 % 240, 12, 400);
-        ++n;
-        screen.ripples->stepAndRender();
-        stretchPicture(*screen.picture, source, screen.display.backBuffer, screen.display.pitch,
-                       screen.display.width, screen.display.height, dest);
-        drawMainMenu();
-        benchmark::DoNotOptimize(screen.memory.data());
-        benchmark::ClobberMemory();
+        if (countdown-- == 0) {
+            screen.ripples->drop(int32_t(draw() % 320), int32_t(draw() % 240), 12, 400);
+            countdown = int32_t(draw() % 15);
+        }
+        titleFrame(screen);
     }
     reportBudget(state, start);
+    allowWideRipples(true);
 }
-BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// A drop every frame, far more than the menu ever makes: the water grows
+// rough, and most of the render's samples are steep ones.
+void BM_TitleFrameDropEveryFrame(benchmark::State& state) {
+    TitleScreen screen;
+    allowWideRipples(state.range(0) != 0);
+    int32_t n = 0;
+    for (auto _ : state) {
+        screen.ripples->drop(n * 97 % 320, n * 61 % 240, 12, 400);
+        ++n;
+        titleFrame(screen);
+    }
+    allowWideRipples(true);
+}
+BENCHMARK(BM_TitleFrameDropEveryFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The parts on their own, to see where a slow frame spends its time.
 void BM_TitleRipplesStep(benchmark::State& state) {
@@ -119,12 +146,14 @@ BENCHMARK(BM_TitleRipplesStep)->Unit(benchmark::kMicrosecond);
 
 void BM_TitleRipplesRender(benchmark::State& state) {
     TitleScreen screen;
+    allowWideRipples(state.range(0) != 0);
     for (auto _ : state) {
         screen.ripples->render();
         benchmark::ClobberMemory();
     }
+    allowWideRipples(true);
 }
-BENCHMARK(BM_TitleRipplesRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleRipplesRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_TitleStretchedCopy(benchmark::State& state) {
     TitleScreen screen;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "effects/ripples_wide.h"
 #include "video/picture.h"
 
 Ripples* g_ripples = nullptr;
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int32_t W = Ripples::kWidth;
 constexpr int32_t H = Ripples::kHeight;
-constexpr uint32_t kSampleLimit = 76799;
+constexpr uint32_t kSampleLimit = kRippleSampleLimit;
 
 // The two per-cell loops of every title frame, also built for wider vector
 // units; the loader picks the best the CPU has. Not with clang, whose clones
@@ -138,7 +139,13 @@ RIPPLES_HOT_LOOP void Ripples::render() {
     const int32_t* const h = heights[current];
     const uint8_t* const from = source;
     uint8_t* const to = target;
-    for (int32_t y = 1; y < H - 1; ++y) renderRow(h, from, to, y);
+    const bool wide = canRenderWide();
+    for (int32_t y = 1; y < H - 1; ++y) {
+        if (wide)
+            renderRowWide(h, from, to, y);
+        else
+            renderRow(h, from, to, y);
+    }
 }
 
 RIPPLES_HOT_LOOP void Ripples::stepAndRender() {
@@ -155,9 +162,16 @@ RIPPLES_HOT_LOOP void Ripples::stepAndRender() {
     // A picture row is drawn as soon as the field row below it is stepped,
     // while both field rows are still in the nearest cache: the render no
     // longer reads the whole new field back from farther away.
+    const bool wide = canRenderWide();
+    auto draw = [&](int32_t y) {
+        if (wide)
+            renderRowWide(next, from, to, y);
+        else
+            renderRow(next, from, to, y);
+    };
     for (int32_t y = 1; y < H - 1; ++y) {
         stepRow(old, next, y, shift);
-        if (y > 1) renderRow(next, from, to, y - 1);
+        if (y > 1) draw(y - 1);
     }
-    renderRow(next, from, to, H - 2);
+    draw(H - 2);
 }

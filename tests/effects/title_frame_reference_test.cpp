@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effects/ripples.h"
+#include "effects/ripples_wide.h"
 #include "game/random.h"
 #include "video/palette.h"
 #include "video/picture.h"
@@ -126,7 +127,17 @@ struct TitleFrames {
     }
 };
 
-TEST(TitleFrameReference, MenuScheduleMatchesThePlainRulesFrameByFrame) {
+// Every test runs with the render's wide vector form (where the CPU has
+// one) and with the plain loops.
+class TitleFrameReference : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { allowWideRipples(GetParam()); }
+    void TearDown() override { allowWideRipples(true); }
+};
+INSTANTIATE_TEST_SUITE_P(RenderForms, TitleFrameReference, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& form) { return form.param ? "Wide" : "Plain"; });
+
+TEST_P(TitleFrameReference, MenuScheduleMatchesThePlainRulesFrameByFrame) {
     TitleFrames frames;
     Random random;
     random.seed(20261221);
@@ -144,7 +155,7 @@ TEST(TitleFrameReference, MenuScheduleMatchesThePlainRulesFrameByFrame) {
 
 // Tall drops of both signs every frame, at the edges too: slopes that reach
 // past the picture's end and the clamps behind them.
-TEST(TitleFrameReference, RoughWaterMatchesThePlainRules) {
+TEST_P(TitleFrameReference, RoughWaterMatchesThePlainRules) {
     for (const bool together : {false, true}) {
         SCOPED_TRACE(together ? "one pass" : "two calls");
         TitleFrames frames;
@@ -161,7 +172,7 @@ TEST(TitleFrameReference, RoughWaterMatchesThePlainRules) {
 
 // Heights far beyond anything the waves make, set directly: the render
 // still samples exactly where the 64-bit rule says, or draws 0.
-TEST(TitleFrameReference, ExtremeHeightsRenderAsThePlainRuleSays) {
+TEST_P(TitleFrameReference, ExtremeHeightsRenderAsThePlainRuleSays) {
     TitleFrames frames;
     Random random;
     random.seed(99);
@@ -170,6 +181,28 @@ TEST(TitleFrameReference, ExtremeHeightsRenderAsThePlainRuleSays) {
     const int32_t extremes[] = {INT32_MAX, INT32_MIN, INT32_MAX / 2, -1, 8, 7, 2559, 2560, 1 << 20, -(1 << 28)};
     for (int32_t k = 0; k < N; ++k) {
         const int32_t v = random.draw() % 3 == 0 ? extremes[random.draw() % 10] : random.draw() % 64;
+        field[k] = mirror[size_t(k)] = v;
+    }
+    frames.ripples.render();
+    frames.reference.render(frames.source, frames.expectedTarget);
+    EXPECT_EQ(frames.target, frames.expectedTarget);
+}
+
+// Calm water with single bumps whose slopes lie around the wide form's
+// limits (20 to 26 rows, 60 to 70 columns), anywhere in a row and down to
+// the last rows, whose samples lie near the picture's end.
+TEST_P(TitleFrameReference, SlopesAroundTheWideFormsLimitsRenderAsThePlainRuleSays) {
+    TitleFrames frames;
+    Random random;
+    random.seed(2027);
+    int32_t* field = frames.ripples.heights[frames.ripples.current];
+    std::vector<int32_t>& mirror = frames.reference.fields[frames.reference.current];
+    for (int32_t k = 0; k < N; ++k) {
+        int32_t v = random.draw() % 40;
+        if (random.draw() % 40 == 0) {
+            const int32_t slope = random.draw() % 2 == 0 ? 20 + random.draw() % 7 : 60 + random.draw() % 11;
+            v += (random.draw() % 2 == 0 ? 8 : -8) * slope;
+        }
         field[k] = mirror[size_t(k)] = v;
     }
     frames.ripples.render();
