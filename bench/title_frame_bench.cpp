@@ -98,11 +98,13 @@ void reportBudget(benchmark::State& state, std::chrono::steady_clock::time_point
         state.counters["frames_per_refresh"] = kRefreshSeconds / (seconds / double(state.iterations()));
 }
 
-// Argument 1: the render's wide vector form where the CPU has it; 0: the
-// plain loops. Drops come as on the menu: one, then 0 to 14 frames without.
+// Argument 1: the render's and the stretched copy's wide vector forms
+// where the CPU has them; 0: the narrower or plain loops. Drops come as on
+// the menu: one, then 0 to 14 frames without.
 void BM_TitleFrame(benchmark::State& state) {
     TitleScreen screen;
     allowWideRipples(state.range(0) != 0);
+    allowWidePictureRows(state.range(0) != 0);
     uint32_t n = 1;
     int32_t countdown = 0;
     auto draw = [&n] { return (n = n * 1103515245u + 12345u) >> 8; };
@@ -116,6 +118,7 @@ void BM_TitleFrame(benchmark::State& state) {
     }
     reportBudget(state, start);
     allowWideRipples(true);
+    allowWidePictureRows(true);
 }
 BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -124,6 +127,7 @@ BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 void BM_TitleFrameDropEveryFrame(benchmark::State& state) {
     TitleScreen screen;
     allowWideRipples(state.range(0) != 0);
+    allowWidePictureRows(state.range(0) != 0);
     int32_t n = 0;
     for (auto _ : state) {
         screen.ripples->drop(n * 97 % 320, n * 61 % 240, 12, 400);
@@ -131,6 +135,7 @@ void BM_TitleFrameDropEveryFrame(benchmark::State& state) {
         titleFrame(screen);
     }
     allowWideRipples(true);
+    allowWidePictureRows(true);
 }
 BENCHMARK(BM_TitleFrameDropEveryFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -157,13 +162,15 @@ BENCHMARK(BM_TitleRipplesRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_TitleStretchedCopy(benchmark::State& state) {
     TitleScreen screen;
+    allowWidePictureRows(state.range(0) != 0);
     for (auto _ : state) {
         stretchPicture(*screen.picture, {1, 1, 319, 239}, screen.display.backBuffer, screen.display.pitch,
                        screen.display.width, screen.display.height, {1, 1, 799, 599});
         benchmark::ClobberMemory();
     }
+    allowWidePictureRows(true);
 }
-BENCHMARK(BM_TitleStretchedCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleStretchedCopy)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_TitleMenuText(benchmark::State& state) {
     TitleScreen screen;

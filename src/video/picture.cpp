@@ -2,11 +2,13 @@
 // nearest-pixel stretched copy that puts the title picture on the screen.
 #include "video/picture.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <tmmintrin.h>
+#include <immintrin.h>
 #define PICTURE_SHUFFLE_ROWS 1
 #endif
 
@@ -109,6 +111,69 @@ bool canShuffle() { return false; }
 void shuffleRow(const uint8_t*, const ShuffleBlocks&, uint8_t*) {}
 #endif
 
+// Sixty-four output bytes at a time: one masked load of the picture row
+// (never past its end) and a byte permute, where the CPU has one. Every
+// output column of an enlargement is in a block, the last one partial.
+struct PermuteBlocks {
+    static constexpr int32_t kMost = 128;
+    int32_t count = 0;
+    int32_t columns = 0;       // output columns in all
+    int32_t start[kMost];      // picture column of the block's first byte
+    uint8_t order[kMost][64];  // each output byte's offset from it
+};
+
+std::atomic<bool> s_widePermutesAllowed{true};
+
+#ifdef PICTURE_SHUFFLE_ROWS
+bool canPermute() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
+    return has && s_widePermutesAllowed.load(std::memory_order_relaxed);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void permuteRow(const uint8_t* row, int32_t pictureWidth,
+                                                                         const PermuteBlocks& blocks, uint8_t* out) {
+    for (int32_t b = 0; b < blocks.count; ++b) {
+        const int32_t columns = std::min(64, blocks.columns - 64 * b);
+        const int32_t inside = std::min(64, pictureWidth - blocks.start[b]);
+        const __mmask64 stored = columns == 64 ? ~__mmask64{0} : (__mmask64{1} << columns) - 1;
+        const __mmask64 loaded = inside == 64 ? ~__mmask64{0} : (__mmask64{1} << inside) - 1;
+        const __m512i in = _mm512_maskz_loadu_epi8(loaded, row + blocks.start[b]);
+        const __m512i order = _mm512_loadu_si512(blocks.order[b]);
+        // The zero-masked form, all lanes on: GCC 12 warns of the plain
+        // form's undefined pass-through operand.
+        _mm512_mask_storeu_epi8(out + 64 * b, stored, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, order, in));
+    }
+}
+#else
+bool canPermute() { return false; }
+void permuteRow(const uint8_t*, int32_t, const PermuteBlocks&, uint8_t*) {}
+#endif
+
+// Blocks for all output columns of runs; false when some block's 64 bytes
+// would come from further than 64 picture bytes apart.
+bool planPermutes(const ColumnRun* runs, int32_t runCount, PermuteBlocks& blocks) {
+    blocks.count = 0;
+    blocks.columns = 0;
+    int32_t filled = 0;
+    for (int32_t i = 0; i < runCount; ++i) {
+        for (int32_t j = 0; j < runs[i].length; ++j) {
+            if (filled == 0) {
+                if (blocks.count == PermuteBlocks::kMost) return false;
+                blocks.start[blocks.count++] = runs[i].column;
+            }
+            const int32_t offset = runs[i].column - blocks.start[blocks.count - 1];
+            if (offset > 63) return false;
+            blocks.order[blocks.count - 1][filled] = uint8_t(offset);
+            filled = (filled + 1) % 64;
+            ++blocks.columns;
+        }
+    }
+    // The unused bytes of a partial last block are never stored.
+    if (filled > 0) std::fill(blocks.order[blocks.count - 1] + filled, blocks.order[blocks.count - 1] + 64, uint8_t(0));
+    return blocks.count > 0;
+}
+
 // Blocks for the output columns of runs, as long as each block's sixteen
 // bytes come from sixteen picture bytes that lie inside the row.
 void planBlocks(const ColumnRun* runs, int32_t runCount, int32_t pictureWidth, ShuffleBlocks& blocks) {
@@ -205,8 +270,10 @@ void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer,
         }
     }
     const bool byRuns = dstW >= srcW && runCount <= kMostRuns;
+    PermuteBlocks permutes;
+    const bool byPermutes = byRuns && canPermute() && planPermutes(runs, runCount, permutes);
     ShuffleBlocks blocks;
-    if (byRuns && canShuffle()) planBlocks(runs, runCount, picture.width, blocks);
+    if (byRuns && !byPermutes && canShuffle()) planBlocks(runs, runCount, picture.width, blocks);
     const RunPosition afterBlocks = runAt(runs, runCount, 16 * blocks.count);
 
     const uint8_t* previousSource = nullptr;
@@ -221,6 +288,10 @@ void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer,
         }
         previousSource = row;
         previousOut = out;
+        if (byPermutes) {
+            permuteRow(row, picture.width, permutes, out + x0);
+            continue;
+        }
         if (byRuns) {
             shuffleRow(row, blocks, out + x0);
             if (blocks.count == 0)
@@ -241,3 +312,5 @@ void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer,
         }
     }
 }
+
+void allowWidePictureRows(bool allowed) { s_widePermutesAllowed.store(allowed, std::memory_order_relaxed); }

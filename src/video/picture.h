@@ -34,6 +34,10 @@ struct Rect {
 // buffer (nearest pixel); clipped to both. Nothing happens without pixels.
 void stretchPicture(const Picture& picture, const Rect& source, uint8_t* buffer, int32_t pitch,
                     int32_t bufferWidth, int32_t bufferHeight, const Rect& dest);
+// Whether the stretched copy may use its 64-byte permute form where the CPU
+// has it (the default); off, the 16-byte or plain loops run, so tests and
+// benchmarks can check and time both.
+void allowWidePictureRows(bool allowed);
 
 extern Picture* g_titleCopy;
 extern Picture* g_titlePicture;

@@ -127,12 +127,18 @@ struct TitleFrames {
     }
 };
 
-// Every test runs with the render's wide vector form (where the CPU has
-// one) and with the plain loops.
+// Every test runs with the render's and the stretched copy's wide vector
+// forms (where the CPU has them) and with the narrower or plain loops.
 class TitleFrameReference : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { allowWideRipples(GetParam()); }
-    void TearDown() override { allowWideRipples(true); }
+    void SetUp() override {
+        allowWideRipples(GetParam());
+        allowWidePictureRows(GetParam());
+    }
+    void TearDown() override {
+        allowWideRipples(true);
+        allowWidePictureRows(true);
+    }
 };
 INSTANTIATE_TEST_SUITE_P(RenderForms, TitleFrameReference, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& form) { return form.param ? "Wide" : "Plain"; });
