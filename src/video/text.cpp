@@ -2,7 +2,7 @@
 // one colour. Opening text output is what holding the drawing context used
 // to be: while it is open the display presents nothing.
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/platform.h"
@@ -66,15 +66,27 @@ void Display::endText() { dcHeld = 0; }
 
 namespace {
 
-void drawField(Display& display, const char* format, const char* text, int32_t fieldWidth) {
+// text cut or padded with spaces to exactly count characters, on the
+// left or the right, as "%-*.*s" and "%*.*s" would make it (the menu draws
+// a few fields every frame; this leaves out the formatter).
+void formatField(char* line, const char* text, int32_t count, bool left) {
+    size_t length = 0;
+    while (text != nullptr && length < size_t(count) && text[length] != '\0') ++length;
+    const size_t pad = size_t(count) - length;
+    char* textAt = left ? line : line + pad;
+    std::memset(left ? line + length : line, ' ', pad);
+    if (length > 0) std::memcpy(textAt, text, length);
+    line[count] = '\0';
+}
+
+void drawField(Display& display, bool left, const char* text, int32_t fieldWidth) {
     const bool ownsOutput = !display.dcHeld;
     if (!display.beginText(kOpenedByField, kTextColour)) return;
     // The width is both field width and precision, so the line is exactly
     // that many characters; it is held to what textLine can take, and a
     // negative width is an empty field rather than an uncut one.
     const int32_t count = std::clamp<int32_t>(fieldWidth, 0, kFieldLimit);
-    std::snprintf(display.textLine, sizeof display.textLine, format, static_cast<int>(count),
-                  static_cast<int>(count), text != nullptr ? text : "");
+    formatField(display.textLine, text, count, left);
     if (count > 0) {
         const platform::Font* face = display.font != nullptr ? display.font : fallbackFace(display.height);
         platform::fontDrawText(face, display.backBuffer, display.pitch, display.width, display.height,
@@ -88,9 +100,9 @@ void drawField(Display& display, const char* format, const char* text, int32_t f
 
 }  // namespace
 
-void Display::drawTextRight(const char* text, int32_t fieldWidth) { drawField(*this, "%*.*s", text, fieldWidth); }
+void Display::drawTextRight(const char* text, int32_t fieldWidth) { drawField(*this, false, text, fieldWidth); }
 
-void Display::drawTextLeft(const char* text, int32_t fieldWidth) { drawField(*this, "%-*.*s", text, fieldWidth); }
+void Display::drawTextLeft(const char* text, int32_t fieldWidth) { drawField(*this, true, text, fieldWidth); }
 
 void Display::styleOverlay() {
     const Palette& colours = activePalette(palette);
