@@ -122,6 +122,24 @@ uint32_t distance(int32_t a, int32_t b) { return a > b ? uint32_t(a) - uint32_t(
     std::memcpy(to + y * W + 1, gathered + 1, W - 2);
 }
 
+// Which form draws each row: the wide one where the CPU has it, except for
+// a few rows after a rough one, where the water tends to stay rough and
+// the plain form is the quicker.
+struct RowForms {
+    static constexpr int32_t kPlainAfterRough = 7;
+    bool wide = canRenderWide();
+    int32_t plainLeft = 0;
+
+    [[gnu::always_inline]] inline void draw(const int32_t* h, const uint8_t* from, uint8_t* to, int32_t y) {
+        if (wide && plainLeft == 0) {
+            if (renderRowWide(h, from, to, y)) plainLeft = kPlainAfterRough;
+            return;
+        }
+        renderRow(h, from, to, y);
+        if (plainLeft > 0) --plainLeft;
+    }
+};
+
 }  // namespace
 
 RIPPLES_HOT_LOOP void Ripples::step() {
@@ -139,13 +157,8 @@ RIPPLES_HOT_LOOP void Ripples::render() {
     const int32_t* const h = heights[current];
     const uint8_t* const from = source;
     uint8_t* const to = target;
-    const bool wide = canRenderWide();
-    for (int32_t y = 1; y < H - 1; ++y) {
-        if (wide)
-            renderRowWide(h, from, to, y);
-        else
-            renderRow(h, from, to, y);
-    }
+    RowForms forms;
+    for (int32_t y = 1; y < H - 1; ++y) forms.draw(h, from, to, y);
 }
 
 RIPPLES_HOT_LOOP void Ripples::stepAndRender() {
@@ -162,16 +175,10 @@ RIPPLES_HOT_LOOP void Ripples::stepAndRender() {
     // A picture row is drawn as soon as the field row below it is stepped,
     // while both field rows are still in the nearest cache: the render no
     // longer reads the whole new field back from farther away.
-    const bool wide = canRenderWide();
-    auto draw = [&](int32_t y) {
-        if (wide)
-            renderRowWide(next, from, to, y);
-        else
-            renderRow(next, from, to, y);
-    };
+    RowForms forms;
     for (int32_t y = 1; y < H - 1; ++y) {
         stepRow(old, next, y, shift);
-        if (y > 1) draw(y - 1);
+        if (y > 1) forms.draw(next, from, to, y - 1);
     }
-    draw(H - 2);
+    forms.draw(next, from, to, H - 2);
 }

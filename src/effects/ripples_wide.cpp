@@ -58,7 +58,7 @@ inline uint8_t sampleAt(const uint8_t* from, uint32_t i) {
 // samples lie in.
 // Pixels with a steeper slope (rough water), or whose window would reach
 // the picture's last sample, are sampled one by one, as the plain row does.
-RIPPLES_WIDE void renderRowWide(const int32_t* h, const uint8_t* from, uint8_t* to, int32_t y) {
+RIPPLES_WIDE bool renderRowWide(const int32_t* h, const uint8_t* from, uint8_t* to, int32_t y) {
     constexpr int32_t kBlocks = (W - 2 + 63) / 64;
     constexpr int32_t kMostColumns = 64;
     constexpr int32_t kMostRows = 23;
@@ -105,7 +105,7 @@ RIPPLES_WIDE void renderRowWide(const int32_t* h, const uint8_t* from, uint8_t* 
     if (8 * steep > W - 2) {
         uint8_t* out = to + k1;
         for (int32_t x = 0; x < W - 2; ++x) out[x] = sampleAt(from, samples[x]);
-        return;
+        return true;
     }
     for (int32_t b = 0; b < kBlocks; ++b) {
         const int32_t k0 = k1 + 64 * b;
@@ -137,6 +137,7 @@ RIPPLES_WIDE void renderRowWide(const int32_t* h, const uint8_t* from, uint8_t* 
             out[x] = sampleAt(from, at[x]);
         }
     }
+    return false;
 }
 
 bool canRenderWide() {
@@ -146,7 +147,7 @@ bool canRenderWide() {
 }
 #else
 bool canRenderWide() { return false; }
-void renderRowWide(const int32_t*, const uint8_t*, uint8_t*, int32_t) {}
+bool renderRowWide(const int32_t*, const uint8_t*, uint8_t*, int32_t) { return false; }
 #endif
 
 void allowWideRipples(bool allowed) { s_wideAllowed.store(allowed, std::memory_order_relaxed); }

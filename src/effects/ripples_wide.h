@@ -14,5 +14,7 @@ void allowWideRipples(bool allowed);
 // Whether the wide form runs here: the CPU has it and it is allowed.
 bool canRenderWide();
 // Draws picture row y of to from from, bent by the slopes of field rows y
-// and y + 1 of h, as the plain render's row does.
-void renderRowWide(const int32_t* h, const uint8_t* from, uint8_t* to, int32_t y);
+// and y + 1 of h, as the plain render's row does. True when the water there
+// is rough: most of the row's samples were steep, and the plain form would
+// have drawn it at least as fast.
+bool renderRowWide(const int32_t* h, const uint8_t* from, uint8_t* to, int32_t y);
