@@ -98,6 +98,16 @@ struct TitleFrames {
         ripples.drop(x, y, 12, height);
         reference.drop(x, y, 12, height);
     }
+    // Both current fields set cell by cell to height(), then rendered both
+    // ways into target and expectedTarget.
+    template <typename Height>
+    void renderHeights(Height height) {
+        int32_t* field = ripples.heights[ripples.current];
+        std::vector<int32_t>& mirror = reference.fields[size_t(reference.current)];
+        for (int32_t k = 0; k < N; ++k) field[k] = mirror[size_t(k)] = height();
+        ripples.render();
+        reference.render(source, expectedTarget);
+    }
     // Steps, renders and stretches both ways; false at the first difference.
     // Together: the frame thread's one-pass form instead of the two calls.
     ::testing::AssertionResult frame(int n, bool together) {
@@ -182,15 +192,10 @@ TEST_P(TitleFrameReference, ExtremeHeightsRenderAsThePlainRuleSays) {
     TitleFrames frames;
     Random random;
     random.seed(99);
-    int32_t* field = frames.ripples.heights[frames.ripples.current];
-    std::vector<int32_t>& mirror = frames.reference.fields[frames.reference.current];
     const int32_t extremes[] = {INT32_MAX, INT32_MIN, INT32_MAX / 2, -1, 8, 7, 2559, 2560, 1 << 20, -(1 << 28)};
-    for (int32_t k = 0; k < N; ++k) {
-        const int32_t v = random.draw() % 3 == 0 ? extremes[random.draw() % 10] : random.draw() % 64;
-        field[k] = mirror[size_t(k)] = v;
-    }
-    frames.ripples.render();
-    frames.reference.render(frames.source, frames.expectedTarget);
+    frames.renderHeights([&random, &extremes] {
+        return random.draw() % 3 == 0 ? extremes[random.draw() % 10] : int32_t(random.draw() % 64);
+    });
     EXPECT_EQ(frames.target, frames.expectedTarget);
 }
 
@@ -201,18 +206,14 @@ TEST_P(TitleFrameReference, SlopesAroundTheWideFormsLimitsRenderAsThePlainRuleSa
     TitleFrames frames;
     Random random;
     random.seed(2027);
-    int32_t* field = frames.ripples.heights[frames.ripples.current];
-    std::vector<int32_t>& mirror = frames.reference.fields[frames.reference.current];
-    for (int32_t k = 0; k < N; ++k) {
+    frames.renderHeights([&random] {
         int32_t v = random.draw() % 40;
         if (random.draw() % 40 == 0) {
             const int32_t slope = random.draw() % 2 == 0 ? 20 + random.draw() % 7 : 60 + random.draw() % 11;
             v += (random.draw() % 2 == 0 ? 8 : -8) * slope;
         }
-        field[k] = mirror[size_t(k)] = v;
-    }
-    frames.ripples.render();
-    frames.reference.render(frames.source, frames.expectedTarget);
+        return v;
+    });
     EXPECT_EQ(frames.target, frames.expectedTarget);
 }
 
