@@ -81,6 +81,17 @@ struct TitleScreen {
     }
 };
 
+// The wide vector forms of the render and the stretched copy (1) or the
+// narrower or plain loops (0) for one benchmark; the default again after it.
+struct VectorForms {
+    explicit VectorForms(int64_t wide) {
+        allowWideRipples(wide != 0);
+        allowWidePictureRows(wide != 0);
+    }
+    ~VectorForms() {
+            }
+};
+
 // The step, render, stretched copy and menu lines of one frame.
 void titleFrame(TitleScreen& screen) {
     screen.ripples->stepAndRender();
@@ -98,13 +109,11 @@ void reportBudget(benchmark::State& state, std::chrono::steady_clock::time_point
         state.counters["frames_per_refresh"] = kRefreshSeconds / (seconds / double(state.iterations()));
 }
 
-// Argument 1: the render's and the stretched copy's wide vector forms
-// where the CPU has them; 0: the narrower or plain loops. Drops come as on
-// the menu: one, then 0 to 14 frames without.
+// Argument: VectorForms. Drops come as on the menu: one, then 0 to 14
+// frames without.
 void BM_TitleFrame(benchmark::State& state) {
     TitleScreen screen;
-    allowWideRipples(state.range(0) != 0);
-    allowWidePictureRows(state.range(0) != 0);
+    const VectorForms forms(state.range(0));
     uint32_t n = 1;
     int32_t countdown = 0;
     auto draw = [&n] { return (n = n * 1103515245u + 12345u) >> 8; };
@@ -117,8 +126,6 @@ void BM_TitleFrame(benchmark::State& state) {
         titleFrame(screen);
     }
     reportBudget(state, start);
-    allowWideRipples(true);
-    allowWidePictureRows(true);
 }
 BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -126,16 +133,13 @@ BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 // rough, and most of the render's samples are steep ones.
 void BM_TitleFrameDropEveryFrame(benchmark::State& state) {
     TitleScreen screen;
-    allowWideRipples(state.range(0) != 0);
-    allowWidePictureRows(state.range(0) != 0);
+    const VectorForms forms(state.range(0));
     int32_t n = 0;
     for (auto _ : state) {
         screen.ripples->drop(n * 97 % 320, n * 61 % 240, 12, 400);
         ++n;
         titleFrame(screen);
     }
-    allowWideRipples(true);
-    allowWidePictureRows(true);
 }
 BENCHMARK(BM_TitleFrameDropEveryFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -151,24 +155,22 @@ BENCHMARK(BM_TitleRipplesStep)->Unit(benchmark::kMicrosecond);
 
 void BM_TitleRipplesRender(benchmark::State& state) {
     TitleScreen screen;
-    allowWideRipples(state.range(0) != 0);
+    const VectorForms forms(state.range(0));
     for (auto _ : state) {
         screen.ripples->render();
         benchmark::ClobberMemory();
     }
-    allowWideRipples(true);
 }
 BENCHMARK(BM_TitleRipplesRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_TitleStretchedCopy(benchmark::State& state) {
     TitleScreen screen;
-    allowWidePictureRows(state.range(0) != 0);
+    const VectorForms forms(state.range(0));
     for (auto _ : state) {
         stretchPicture(*screen.picture, {1, 1, 319, 239}, screen.display.backBuffer, screen.display.pitch,
                        screen.display.width, screen.display.height, {1, 1, 799, 599});
         benchmark::ClobberMemory();
     }
-    allowWidePictureRows(true);
 }
 BENCHMARK(BM_TitleStretchedCopy)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
