@@ -18,6 +18,9 @@ namespace {
 // column and row on each side of the screen stay uncovered.
 constexpr Rect kTitleSource = {1, 1, 319, 239};
 constexpr Rect kTitleDest = {1, 1, 799, 599};
+// The title covers all of it every frame, so the frame can be drawn straight
+// into the screen's memory.
+constexpr platform::PaintedRect kTitlePainted = {kTitleDest.left, kTitleDest.top, kTitleDest.right, kTitleDest.bottom};
 
 // One extra refresh of a play frame.
 void liveRefresh() {
@@ -38,6 +41,7 @@ void titleStep(FrameState& state) {
             g_ripples->stepAndRender();
         }
         Display& display = *g_display;
+        display.lendFrame(kTitlePainted);
         stretchPicture(*g_titlePicture, kTitleSource, display.backBuffer, display.pitch, display.width,
                        display.height, kTitleDest);
         display.markDrawn(kTitleDest.top, kTitleDest.bottom);

@@ -170,6 +170,21 @@ constexpr DrawnRows kAllRows = {0, 0x7fffffff};
 // thread. kOk, kSurfaceLost or another failure code.
 int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
                        const Rgb palette[256], DrawnRows drawn);
+// A rectangle of a frame; right and bottom are outside it.
+struct PaintedRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+// Frame thread. Memory to draw the next frame in instead of the back buffer,
+// for a frame that paints every pixel of `painted` afresh (the title): each
+// pixel outside it holds what the frame handed over last shows, each inside
+// anything at all. Given to displayPresent (pitch *pitch) in place of the
+// back buffer, with the rows drawn on it marked as ever, it reaches the
+// screen without being copied. Valid until that present; nullptr where the
+// screen has nothing to lend, and then the frame is drawn in the back buffer.
+uint8_t* displayLendFrame(PaintedRect painted, int32_t* pitch);
 // Frame thread. Recreates lost render targets after kSurfaceLost.
 void displayRestore();
 // Frame thread. Blocks until the start of the next vertical blank: a steady

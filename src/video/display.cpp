@@ -101,7 +101,33 @@ int32_t Display::attachPalette(const char* fileName) {
     return 1;
 }
 
+void Display::lendFrame(const platform::PaintedRect& painted) {
+    if (ownBuffer != nullptr || backBuffer == nullptr || palette == nullptr || dcHeld != 0 || drawnTop < drawnBottom)
+        return;
+    int32_t lentPitch = 0;
+    uint8_t* lent = platform::displayLendFrame(painted, &lentPitch);
+    if (lent == nullptr) return;
+    ownBuffer = backBuffer;
+    ownPitch = pitch;
+    backBuffer = lent;
+    pitch = lentPitch;
+}
+
 void Display::present() {
+    if (ownBuffer == nullptr && ownBehind) {
+        markAllDrawn();
+        ownBehind = false;
+    }
+    presentBuffer();
+    if (ownBuffer == nullptr) return;
+    // Shown or not, the lent frame is gone.
+    backBuffer = ownBuffer;
+    pitch = ownPitch;
+    ownBuffer = nullptr;
+    ownBehind = true;
+}
+
+void Display::presentBuffer() {
     if (dcHeld != 0 || backBuffer == nullptr || palette == nullptr) return;
     platform::Rgb colours[256];
     for (int i = 0; i < 256; ++i) {
@@ -137,6 +163,8 @@ void Display::release() {
     primaryOpen = 0;
     deviceOpen = 0;
     backBuffer = nullptr;
+    ownBuffer = nullptr;
+    ownBehind = false;
     ready = 0;
     // The overlay must not keep the face that is about to go.
     if (font != nullptr) {

@@ -39,6 +39,13 @@ public:
     int32_t drawnTop = 0;
     int32_t drawnBottom = kAllDrawn;
     static constexpr int32_t kAllDrawn = platform::kAllRows.bottom;
+    // While a frame is drawn in memory the screen lent (lendFrame), the back
+    // buffer's own memory and pitch, given back by the present.
+    uint8_t* ownBuffer = nullptr;
+    int32_t ownPitch = 0;
+    // Since a lent frame, the back buffer's painted rectangle holds an older
+    // frame than the screen: its next present looks at every row.
+    bool ownBehind = false;
 
     Display() = default;
     ~Display();
@@ -52,6 +59,14 @@ public:
     int32_t attachPalette(const char* fileName);
     void clear();
     void present();
+    // For a frame that paints every pixel of painted afresh (the title): has
+    // it drawn straight into the screen's memory where the platform lends
+    // that, which saves copying the whole frame there. Only when nothing was
+    // drawn in the back buffer since the last present, so the lent memory,
+    // which outside painted holds what the screen shows, holds what the back
+    // buffer does. The back buffer is itself again after the present, with
+    // an older picture inside painted than the screen's.
+    void lendFrame(const platform::PaintedRect& painted);
     void restoreSurfaces();
     void recordFailure(const char* text, int32_t releaseAll);
     void release();
@@ -79,6 +94,9 @@ public:
 
     // Moves a head by count pixels, painting the trail; see trail.cpp.
     int32_t drawTrail(int32_t* point, int32_t direction, uint8_t colour, int32_t count);
+
+private:
+    void presentBuffer();
 };
 
 // 1 when 1 < x < 799 and 1 < y < 599: the head is not on an edge line.

@@ -91,3 +91,58 @@ TEST_F(FrameThreadTest, TitleFrameStretchesThePictureInsideTheScreenEdgeUnderThe
     EXPECT_GT(other, 0) << "the menu lines stand on top of the picture";
     EXPECT_EQ(covered + other, 798 * 598);
 }
+
+// The title is drawn straight into memory the screen lends, with no copy of
+// the back buffer. Every frame must show exactly what drawing it in the back
+// buffer shows: the menu from its first frame, after the statistics screen,
+// after a round, with the edge the title leaves alone holding what was
+// there. The headless screen lends memory whose painted part holds nothing
+// of the last frame, so a pixel the title missed shows here.
+TEST_F(FrameThreadTest, TitleFramesDrawnInLentMemoryShowWhatTheBackBufferWould) {
+    auto session = [this](bool lend) {
+        headless::lendFrames(lend);
+        const uint64_t lentBefore = headless::framesLent();
+        createRoster();
+        resetKeyReservations();
+        seat({0, 1});
+        g_random.seed(kSeed);
+        g_explosionSeed = 1;
+        frameState = FrameState{};
+        std::vector<uint8_t> target(Ripples::kWidth * Ripples::kHeight), source(target.size());
+        for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(30 + i * 7 / 320 % 90);
+        Picture picture("", *g_display->palette);
+        picture.width = Ripples::kWidth;
+        picture.height = Ripples::kHeight;
+        picture.pitch = Ripples::kWidth;
+        picture.pixels = target.data();
+        auto ripples = std::make_unique<Ripples>(target.data(), source.data());
+        g_titlePicture = &picture;
+        g_ripples = ripples.get();
+        // The edge as a round leaves it: wall on the outermost lines.
+        g_display->clear();
+        for (int32_t x = 0; x < 800; ++x) pixel(x, 0) = pixel(x, 599) = kWallColour;
+        for (int32_t y = 0; y < 600; ++y) pixel(0, y) = pixel(799, y) = kWallColour;
+        showMainMenu();
+        std::vector<std::vector<uint8_t>> shown;
+        for (int n = 0; n < 400; ++n) {
+            if (n == 60) tap({key::s});        // the statistics
+            if (n == 90) tap({key::space});    // the menu again
+            if (n == 150) tap({key::space});   // a round, to its end
+            if (n == 330) tap({key::space});   // the menu from its statistics
+            frame();
+            shown.push_back(headless::lastFrame());
+        }
+        EXPECT_EQ(headless::framesLent() > lentBefore + 100, lend);
+        g_ripples = nullptr;
+        g_titlePicture = nullptr;
+        picture.pixels = nullptr;
+        return shown;
+    };
+    const std::vector<std::vector<uint8_t>> plain = session(false);
+    const std::vector<std::vector<uint8_t>> lent = session(true);
+    ASSERT_EQ(lent.size(), plain.size());
+    for (size_t n = 0; n < plain.size(); ++n) ASSERT_EQ(lent[n], plain[n]) << "frame " << n;
+    // The session went where it should: menu, statistics, menu, round.
+    EXPECT_NE(plain[59], plain[61]);
+    EXPECT_NE(plain[120], plain[200]);
+}

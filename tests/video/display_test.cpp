@@ -313,6 +313,53 @@ protected:
     }
 };
 
+// A frame drawn in memory the screen lends is shown as drawn, and only
+// when nothing was drawn in the back buffer since the last present. The
+// back buffer then holds an older picture where the lent frame painted, so
+// its next present sends it whole.
+TEST_F(WidePitchDisplay, ALentFrameIsShownThenTheBackBufferWhole) {
+    constexpr platform::PaintedRect kPainted = {10, 20, 300, 200};
+    uint8_t* own = display.backBuffer;
+    auto at = [](uint8_t* buffer, int32_t pitch, int32_t x, int32_t y) -> uint8_t& {
+        return buffer[static_cast<ptrdiff_t>(y) * pitch + x];
+    };
+    for (int32_t y = 0; y < 600; ++y)
+        for (int32_t x = 0; x < 800; ++x) at(own, 1024, x, y) = static_cast<uint8_t>(1 + (x + 3 * y) % 200);
+    display.present();
+    const std::vector<uint8_t> first = headless::lastFrame();
+
+    display.lendFrame(kPainted);
+    ASSERT_NE(display.backBuffer, own);
+    ASSERT_EQ(display.pitch, 800);
+    EXPECT_EQ(at(display.backBuffer, 800, 9, 100), first[100 * 800 + 9]) << "outside, the frame shown";
+    EXPECT_EQ(at(display.backBuffer, 800, 100, 19), first[19 * 800 + 100]);
+    for (int32_t y = kPainted.top; y < kPainted.bottom; ++y)
+        for (int32_t x = kPainted.left; x < kPainted.right; ++x) at(display.backBuffer, 800, x, y) = 250;
+    display.markDrawn(kPainted.top, kPainted.bottom);
+    display.present();
+    EXPECT_EQ(display.backBuffer, own);
+    EXPECT_EQ(display.pitch, 1024);
+    const std::vector<uint8_t>& lent = headless::lastFrame();
+    for (int32_t y = 0; y < 599; ++y)
+        for (int32_t x = 0; x < 799; ++x) {
+            const bool inside = x >= kPainted.left && x < kPainted.right && y >= kPainted.top && y < kPainted.bottom;
+            ASSERT_EQ(lent[size_t(y) * 800 + x], inside ? 250 : first[size_t(y) * 800 + x]) << x << "," << y;
+        }
+    EXPECT_EQ(at(own, 1024, 100, 100), first[100 * 800 + 100]) << "the back buffer is left as it was";
+
+    // Drawn in the back buffer since: the next frame is drawn there too,
+    // and the present sends every row, the older picture included.
+    at(own, 1024, 500, 400) = 7;
+    display.markDrawn(400, 401);
+    display.lendFrame(kPainted);
+    EXPECT_EQ(display.backBuffer, own);
+    display.present();
+    std::vector<uint8_t> expected = first;
+    expected[400 * 800 + 500] = 7;
+    EXPECT_EQ(headless::lastFrame(), expected);
+}
+
+
 TEST_F(WidePitchDisplay, ClearZeroesEveryRowIncludingTheBytesBeyondTheWidth) {
     ASSERT_EQ(display.pitch, 1024);
     const size_t bytes = static_cast<size_t>(600) * 1024;

@@ -42,6 +42,9 @@ struct DisplayState {
     int32_t givenColumns = 0;
     int32_t givenRows = 0;
     std::vector<platform::Rgb> palette = std::vector<platform::Rgb>(256, platform::Rgb{0, 0, 0});
+    bool lending = true;
+    uint64_t framesLent = 0;
+    std::vector<uint8_t> lent;  // width x height, rows width bytes apart
 };
 
 std::mutex g_mutex;
@@ -105,6 +108,27 @@ uint8_t* displayBackBuffer(int32_t* pitch) {
     if (g_state.failBackBuffer || g_state.buffer.empty()) return nullptr;
     *pitch = g_state.bufferPitch;
     return g_state.buffer.data();
+}
+
+uint8_t* displayLendFrame(PaintedRect painted, int32_t* pitch) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    DisplayState& s = g_state;
+    if (!s.lending || !s.primary || s.givenRows == 0) return nullptr;
+    // Outside painted, the last frame given; inside, and wherever the
+    // screen is not shown, each pixel unlike it, so a pixel the game fails
+    // to paint shows on the captured screen.
+    s.lent.assign(s.frame.size(), 0xA5);
+    const int32_t left = std::clamp(painted.left, 0, s.givenColumns);
+    const int32_t right = std::clamp(painted.right, left, s.givenColumns);
+    for (int32_t y = 0; y < s.givenRows; ++y) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(s.width);
+        std::copy_n(s.given.begin() + ptrdiff_t(at), s.givenColumns, s.lent.begin() + ptrdiff_t(at));
+        if (y < painted.top || y >= painted.bottom) continue;
+        for (int32_t x = left; x < right; ++x) s.lent[at + size_t(x)] = uint8_t(~s.lent[at + size_t(x)]);
+    }
+    ++s.framesLent;
+    *pitch = s.width;
+    return s.lent.data();
 }
 
 int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
@@ -193,6 +217,16 @@ void failPresents(int32_t code, int count) {
 uint64_t displayRestores() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_state.restores;
+}
+
+void lendFrames(bool lend) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.lending = lend;
+}
+
+uint64_t framesLent() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.framesLent;
 }
 
 void setBackBufferPitch(int32_t pitch) {

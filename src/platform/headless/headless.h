@@ -80,6 +80,10 @@ void failPresents(int32_t code, int count = 1);
 uint64_t displayRestores();
 // Pitch of the back buffer the next createBuffer step makes (>= width).
 void setBackBufferPitch(int32_t pitch);
+// Whether displayLendFrame lends memory (the default, as the real screen
+// does) or hands out nullptr, and how many frames it has lent.
+void lendFrames(bool lend);
+uint64_t framesLent();
 
 // --- captured presents
 uint64_t presents();                       // successful presents so far

@@ -67,6 +67,13 @@ uint8_t* displayBackBuffer(int32_t* pitch) {
     return state.backBuffer.data();
 }
 
+uint8_t* displayLendFrame(PaintedRect painted, int32_t* pitch) {
+    sdl::DisplayState& state = sdl::displayState();
+    if (!state.presentable.load(std::memory_order_acquire) || state.deviceLost.load(std::memory_order_acquire))
+        return nullptr;
+    return state.mailbox->lend(painted, pitch);
+}
+
 int32_t displayPresent(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
                        const Rgb palette[256], DrawnRows drawn) {
     sdl::DisplayState& state = sdl::displayState();

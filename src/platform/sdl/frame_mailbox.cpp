@@ -65,6 +65,34 @@ bool FrameMailbox::publish(const uint8_t* pixels, int32_t pitch, int32_t copyWid
     return true;
 }
 
+uint8_t* FrameMailbox::lend(platform::PaintedRect painted, int32_t* pitch) {
+    if (!hasPublished_ || publishedOverlay_ || platform::overlayVersion() != publishedOverlayVersion_) return nullptr;
+    Frame& slot = slots_[back_];
+    const Frame& last = slots_[published_];
+    const int32_t columns = last.copyWidth;
+    const int32_t left = std::clamp(painted.left, 0, columns);
+    const int32_t right = std::clamp(painted.right, left, columns);
+    for (int32_t y = 0; y < last.copyHeight; ++y) {
+        uint32_t& version = slot.rowVersions[size_t(y)];
+        if (version != rowVersions_[size_t(y)]) {
+            const size_t at = static_cast<size_t>(y) * width_;
+            uint8_t* to = slot.pixels.data() + at;
+            const uint8_t* from = last.pixels.data() + at;
+            if (y < painted.top || y >= painted.bottom || left == right) {
+                std::memcpy(to, from, size_t(columns));
+            } else {
+                std::memcpy(to, from, size_t(left));
+                std::memcpy(to + right, from + right, size_t(columns - right));
+            }
+        }
+        // Whatever is drawn now, the row no longer holds that version for
+        // sure; the publish of the lent frame gives it its own.
+        version = rowVersions_[size_t(y)] - 1;
+    }
+    if (pitch != nullptr) *pitch = width_;
+    return slot.pixels.data();
+}
+
 bool FrameMailbox::sameShapeAsPublished(int32_t columns, int32_t rows, const platform::Rgb palette[256]) const {
     const Frame& last = slots_[published_];
     return last.copyWidth == columns && last.copyHeight == rows && palette != nullptr &&
@@ -128,10 +156,13 @@ bool FrameMailbox::copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t p
         changed = true;
     }
     if (!changed) return false;
+    // A lent slot holds the frame already; the others get the rows they lack.
+    const bool lent = pixels == slot.pixels.data();
     for (int32_t y = 0; y < slot.copyHeight; ++y) {
         if (slot.rowVersions[size_t(y)] == rowVersions_[size_t(y)]) continue;
-        std::memcpy(slot.pixels.data() + static_cast<size_t>(y) * width_, pixels + static_cast<ptrdiff_t>(y) * pitch,
-                    rowBytes);
+        if (!lent)
+            std::memcpy(slot.pixels.data() + static_cast<size_t>(y) * width_,
+                        pixels + static_cast<ptrdiff_t>(y) * pitch, rowBytes);
         slot.rowVersions[size_t(y)] = rowVersions_[size_t(y)];
     }
     publishedOverlay_ = false;
@@ -140,6 +171,13 @@ bool FrameMailbox::copyChangedRows(Frame& slot, const uint8_t* pixels, int32_t p
 
 bool FrameMailbox::copyStampedFrame(Frame& slot, const uint8_t* pixels, int32_t pitch, bool wholeNew) {
     const size_t rowBytes = static_cast<size_t>(slot.copyWidth);
+    // The overlay goes on the slot, so a frame drawn in it is kept aside
+    // first: the rows under the overlay are taken from it below.
+    if (pixels == slot.pixels.data()) {
+        lentCopy_.assign(slot.pixels.begin(), slot.pixels.end());
+        pixels = lentCopy_.data();
+        pitch = width_;
+    }
     for (int32_t y = 0; y < slot.copyHeight; ++y) {
         std::memcpy(slot.pixels.data() + static_cast<size_t>(y) * width_, pixels + static_cast<ptrdiff_t>(y) * pitch,
                     rowBytes);

@@ -41,6 +41,13 @@ public:
     bool publish(const uint8_t* pixels, int32_t pitch, int32_t copyWidth, int32_t copyHeight,
                  const platform::Rgb palette[256], platform::DrawnRows drawn = platform::kAllRows);
 
+    // Frame thread. The slot the next frame goes into, to be drawn there
+    // and handed to publish as its pixels (platform::displayLendFrame): the
+    // pixels outside painted hold what the frame handed over last shows.
+    // nullptr before the first frame and while the overlay is up or about to
+    // change, as the overlay goes on a copy, never on what the game drew.
+    uint8_t* lend(platform::PaintedRect painted, int32_t* pitch);
+
     // Main thread. The frame published last if it was not taken yet, else
     // nullptr. Stays valid until the next takeNewest.
     const Frame* takeNewest();
@@ -69,6 +76,9 @@ private:
     // screen is compared without drawing the overlay again (frame thread only).
     platform::OverlayBox publishedBox_;
     std::vector<uint8_t> underBox_;
+    // A lent frame as drawn, while a new overlay or palette has its slot
+    // copied over and stamped (frame thread only).
+    std::vector<uint8_t> lentCopy_;
     uint32_t publishedOverlayVersion_ = 0;
     // Per row, the version of what the frame handed over last shows there
     // (frame thread only). A slot's rows whose versions match hold that

@@ -190,6 +190,133 @@ TEST(FrameMailbox, ChangedRowsAloneRebuildEveryTakenFrame) {
     EXPECT_GT(checked, 500);
 }
 
+// The title is drawn straight into a slot the mailbox lends. Outside the
+// rectangle the title paints, the slot must hold what the frame handed over
+// last shows, whatever came before: frames from the back buffer, lent frames
+// found unchanged or given up before their present, pixels drawn outside the
+// rectangle, the overlay (under which nothing is lent) and palette changes.
+// The screen built from the rows the main thread is told changed must show
+// every frame as drawn.
+TEST(FrameMailbox, LentFramesReachTheScreenAsDrawn) {
+    constexpr int32_t kWidth = 96, kHeight = 40;
+    constexpr platform::PaintedRect kPainted = {1, 1, kWidth - 1, kHeight - 1};
+    sdl::FrameMailbox mailbox(kWidth, kHeight);
+    Palette palette = greyPalette();
+    uint32_t state = 777;
+    auto next = [&state](uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    auto inside = [&](size_t at) {
+        const int32_t x = int32_t(at % kWidth), y = int32_t(at / kWidth);
+        return x >= kPainted.left && x < kPainted.right && y >= kPainted.top && y < kPainted.bottom;
+    };
+    std::vector<uint8_t> back(size_t(kWidth) * kHeight, 0);  // the back buffer
+    std::vector<uint8_t> title(back.size(), 0);              // what the title paints, inside kPainted
+    std::vector<uint8_t> handedOver(back.size(), 0);         // the frame handed over last, as drawn
+    std::vector<uint8_t> screen(back.size(), 0xEE);
+    sdl::ShownFrame shown;
+    int32_t pitch = 0;
+    EXPECT_EQ(mailbox.lend(kPainted, &pitch), nullptr) << "nothing handed over yet";
+
+    bool overlayUp = false, overlayShown = false, overlayChanged = false;
+    bool backBehind = true;  // the back buffer's next present looks at every row
+    int lent = 0, givenUp = 0, unchanged = 0, refused = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const bool titleFrame = (step / 40) % 3 != 0;
+        switch (next(60)) {
+        case 0: platform::displaySetOverlay("PAUSED"), overlayUp = overlayChanged = true; break;
+        case 1: platform::displaySetOverlay(nullptr), overlayUp = false, overlayChanged = true; break;
+        case 2: palette.entries[next(256)].blue ^= 1; break;
+        default: break;
+        }
+        // The border the title leaves alone, drawn in the back buffer now and then.
+        if (!titleFrame && next(4) == 0) {
+            size_t at;
+            do at = next(uint32_t(back.size())); while (inside(at));
+            back[at] = uint8_t(next(256));
+        }
+        // The title's ripples: a few pixels, sometimes none, and for
+        // stretches of frames in nearly every row.
+        if (titleFrame)
+            for (uint32_t n = next(3); n > 0; --n) title[next(uint32_t(title.size()))] = uint8_t(next(256));
+        if (titleFrame && (step / 120) % 2 == 1)
+            for (int32_t y = 0; y < kHeight; ++y)
+                if (next(10) != 0) title[size_t(y) * kWidth + next(kWidth)] = uint8_t(next(256));
+
+        uint8_t* slot = titleFrame ? mailbox.lend(kPainted, &pitch) : nullptr;
+        if (titleFrame) {
+            EXPECT_EQ(slot == nullptr, overlayShown || overlayChanged) << "step " << step;
+        }
+        bool published = false;
+        if (slot != nullptr) {
+            ASSERT_EQ(pitch, kWidth);
+            for (size_t at = 0; at < back.size(); ++at) {
+                if (!inside(at)) {
+                    ASSERT_EQ(slot[at], handedOver[at]) << "pixel " << at << " outside, step " << step;
+                } else {
+                    slot[at] = title[at];
+                }
+            }
+            // Drawn beyond the title, in a row it covers, and marked as ever.
+            platform::DrawnRows drawn = {kPainted.top, kPainted.bottom};
+            if (next(8) == 0) {
+                const int32_t y = int32_t(next(kHeight));
+                slot[size_t(y) * kWidth] = uint8_t(next(256));
+                drawn = {std::min(drawn.top, y), std::max(drawn.bottom, y + 1)};
+            }
+            // Given up before its present, as after a lost screen.
+            if (next(10) == 0) {
+                ++givenUp;
+                continue;
+            }
+            // The overlay may come or go between the lend and the present.
+            if (next(40) == 0) {
+                overlayUp = !overlayUp;
+                platform::displaySetOverlay(overlayUp ? "PAUSED" : nullptr);
+                overlayChanged = true;
+            }
+            ++lent;
+            const std::vector<uint8_t> drawnFrame(slot, slot + back.size());
+            published = mailbox.publish(slot, pitch, kWidth, kHeight, palette.entries, drawn);
+            if (!published) {
+                ++unchanged;
+                EXPECT_EQ(drawnFrame, handedOver) << "step " << step;
+            }
+            if (published) handedOver = drawnFrame;
+            backBehind = true;
+        } else {
+            refused += titleFrame;
+            if (titleFrame)
+                for (size_t at = 0; at < back.size(); ++at)
+                    if (inside(at)) back[at] = title[at];
+            const platform::DrawnRows drawn = backBehind ? platform::kAllRows : platform::DrawnRows{0, kHeight};
+            published = mailbox.publish(back.data(), kWidth, kWidth, kHeight, palette.entries, drawn);
+            if (published) handedOver = back;
+            backBehind = false;
+        }
+        if (published) {
+            overlayShown = overlayUp;
+            overlayChanged = false;
+        }
+        if (!published || next(3) == 0) continue;  // nothing new, or the main thread misses this one
+        const sdl::Frame* frame = mailbox.takeNewest();
+        ASSERT_NE(frame, nullptr);
+        for (const sdl::RowSpan& rows : shown.take(*frame))
+            std::copy(frame->pixels.begin() + rows.begin * kWidth, frame->pixels.begin() + rows.end * kWidth,
+                      screen.begin() + rows.begin * kWidth);
+        ASSERT_EQ(screen, frame->pixels) << "step " << step;
+        if (!overlayShown) {
+            ASSERT_EQ(frame->pixels, handedOver) << "step " << step;
+        }
+    }
+    platform::displaySetOverlay(nullptr);
+    EXPECT_GT(lent, 400);
+    EXPECT_GT(givenUp, 40);
+    EXPECT_GT(unchanged, 100);
+    EXPECT_GT(refused, 50);
+}
+
 // Rows the game did not draw are not looked at: a still screen costs no
 // compare. A new palette still sends the whole frame as it now is.
 TEST(FrameMailbox, RowsNotDrawnAreNotLookedAt) {
