@@ -77,9 +77,9 @@ void BM_MenuFrameWithRipples(benchmark::State& state) {
     Ripples* ripples = new Ripples(target.data(), source.data());
     g_titlePicture = &picture;
     g_ripples = ripples;
-    // The headless screen's lent memory is refilled every frame so that tests
-    // see unpainted pixels; the real screen's costs next to nothing. The frame
-    // is drawn in the back buffer and copied here, as before lending.
+    // The headless screen refills the memory it lends every frame, so that
+    // tests see unpainted pixels, which the real screen never does: here the
+    // frame is drawn in the back buffer and copied, as without lending.
     headless::lendFrames(false);
     showMainMenu();
     FrameState frame;

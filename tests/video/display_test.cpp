@@ -359,7 +359,6 @@ TEST_F(WidePitchDisplay, ALentFrameIsShownThenTheBackBufferWhole) {
     EXPECT_EQ(headless::lastFrame(), expected);
 }
 
-
 TEST_F(WidePitchDisplay, ClearZeroesEveryRowIncludingTheBytesBeyondTheWidth) {
     ASSERT_EQ(display.pitch, 1024);
     const size_t bytes = static_cast<size_t>(600) * 1024;
