@@ -11,6 +11,7 @@
 #include "app/start_up.h"
 #include "app/window_events.h"
 #include "game/file_places.h"
+#include "game/settings_file.h"
 #include "platform/platform.h"
 #include "screens/replay_run.h"
 
@@ -38,7 +39,7 @@ std::string shownFolder(const char* folder) {
 void printFolders() {
     std::printf("Files:\n"
                 "  title picture, palette and sound from %s\n"
-                "  save games and the last round's replay in %s\n"
+                "  save games, settings and the last round's replay in %s\n"
                 "Started in a folder that holds quelm4ra.bmp, the game keeps all of them there.\n",
                 shownFolder(g_filePlaces.dataFolder).c_str(), shownFolder(g_filePlaces.gameFolder).c_str());
 }
@@ -95,6 +96,7 @@ int runGame(int argc, char** argv) {
     // Missing data files do not stop the game, but the player should know
     // why the title stays blank or the closing sound is silent.
     std::fputs(dataFileProblems(dataFolder()).c_str(), stderr);
+    loadSettings(stderr);
     const bool started = startUp(replayFile);
     // A failed start-up has requested the close itself; the loop takes the
     // ordinary road out, which releases whatever was made.
