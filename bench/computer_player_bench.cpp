@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/random.h"
 #include "game/player.h"
-#include "game/random.h"
 
 namespace {
 

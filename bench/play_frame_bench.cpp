@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/frame_thread.h"
-#include "app/play_control.h"
 #include "effects/explosion.h"
+#include "effects/random.h"
 #include "effects/ripples.h"
+#include "game/play_control.h"
 #include "game/player.h"
-#include "game/random.h"
 #include "game/roster.h"
 #include "game/round.h"
 #include "input/keyboard.h"
@@ -18,9 +18,9 @@
 #include "platform/platform.h"
 #include "screens/main_menu.h"
 #include "screens/round_screen.h"
+#include "support/headless_game.h"
 #include "video/display.h"
 #include "video/picture.h"
-#include "support/headless_game.h"
 
 namespace {
 

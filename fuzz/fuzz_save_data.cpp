@@ -17,16 +17,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/play_control.h"
 #include "effects/explosion.h"
+#include "effects/random.h"
+#include "effects/wrap.h"
 #include "fuzz_support.h"
+#include "game/play_control.h"
 #include "game/player.h"
-#include "game/random.h"
 #include "game/record_image.h"
 #include "game/roster.h"
 #include "game/round.h"
 #include "game/save_game.h"
-#include "game/wrap.h"
 #include "input/key_names.h"
 #include "input/key_state.h"
 #include "platform/headless/headless.h"

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "app/frame_thread.h"
-#include "app/play_control.h"
 #include "effects/explosion.h"
+#include "effects/random.h"
 #include "fuzz_support.h"
+#include "game/play_control.h"
 #include "game/player.h"
-#include "game/random.h"
+#include "game/round.h"
 #include "game/record_image.h"
 #include "game/roster.h"
 #include "game/save_game.h"

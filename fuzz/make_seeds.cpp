@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/frame_thread.h"
-#include "app/play_control.h"
 #include "effects/explosion.h"
+#include "effects/random.h"
+#include "game/play_control.h"
 #include "game/player.h"
-#include "game/random.h"
 #include "game/roster.h"
 #include "game/save_game.h"
 #include "input/keyboard.h"

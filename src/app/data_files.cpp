@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "game/file_places.h"
+#include "platform/file_places.h"
 
 namespace {
 

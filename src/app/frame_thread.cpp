@@ -1,8 +1,8 @@
 #include "app/frame_thread.h"
 
-#include "app/play_control.h"
+#include "effects/random.h"
 #include "effects/ripples.h"
-#include "game/random.h"
+#include "game/play_control.h"
 #include "game/round_recorder.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"

@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "app/data_files.h"
+#include "app/message_loop.h"
 #include "app/replay_check.h"
 #include "app/start_up.h"
-#include "app/window_events.h"
-#include "game/file_places.h"
 #include "game/settings_file.h"
+#include "platform/file_places.h"
 #include "platform/platform.h"
 #include "screens/replay_run.h"
 

@@ -1,6 +1,6 @@
 // Entry point of the game.
 #include "app/game_main.h"
-#include "game/file_places.h"
+#include "platform/file_places.h"
 
 int main(int argc, char** argv) {
     findFilePlaces();

@@ -5,9 +5,10 @@
 #include <new>
 #include <vector>
 
-#include "app/play_control.h"
 #include "effects/explosion.h"
+#include "game/play_control.h"
 #include "game/player.h"
+#include "game/round.h"
 #include "game/round_recorder.h"
 #include "input/keyboard.h"
 #include "screens/replay_run.h"

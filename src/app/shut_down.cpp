@@ -1,8 +1,8 @@
 #include "app/data_files.h"
-#include "app/play_control.h"
 #include "app/start_up.h"
-#include "game/file_places.h"
+#include "game/play_control.h"
 #include "input/keyboard.h"
+#include "platform/file_places.h"
 #include "platform/platform.h"
 #include "video/display.h"
 

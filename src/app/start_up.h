@@ -16,8 +16,6 @@ bool startUp(const char* replayFile = nullptr);
 // at most, cut short by a second close request), then releases
 // the display, the keyboard and the window, and shows the cursor again.
 void shutDown();
-// Any thread: asks the main thread's message loop for an orderly close.
-void requestClose();
 
 extern char g_failureText[64];
 extern int32_t g_failureCode;

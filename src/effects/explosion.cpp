@@ -5,12 +5,11 @@
 
 #include <cstddef>
 
-#include "game/random.h"
-#include "game/wrap.h"
+#include "effects/random.h"
+#include "effects/wrap.h"
 #include "video/display.h"
 
 int32_t g_explosionSeed = 1;
-Explosion* g_explosions[kSeatCount] = {};
 
 namespace {
 

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "game/list_node.h"
-#include "game/player.h"
+#include "video/list_node.h"
 
 class Explosion : public ListNode {
 public:
@@ -26,4 +25,3 @@ public:
 };
 
 extern int32_t g_explosionSeed;
-extern Explosion* g_explosions[kSeatCount];

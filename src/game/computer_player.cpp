@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effects/random.h"
+#include "effects/wrap.h"
 #include "game/player.h"
-#include "game/random.h"
-#include "game/wrap.h"
 
 namespace {
 

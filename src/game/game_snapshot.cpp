@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/play_control.h"
-#include "game/random.h"
+#include "effects/random.h"
+#include "game/play_control.h"
 #include "game/round.h"
 #include "input/keyboard.h"
 #include "video/display.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "game/file_places.h"
+#include "platform/file_places.h"
 #include "platform/platform.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/wrap.h"
+#include "effects/wrap.h"
 
 Player* g_players[kSeatCount];
 Player g_editPlayer;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/list_node.h"
+#include "video/list_node.h"
 
 class Player : public ListNode {
 public:

@@ -2,17 +2,18 @@
 
 #include <new>
 
-#include "app/play_control.h"
 #include "effects/explosion.h"
+#include "effects/wrap.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "game/roster.h"
-#include "game/wrap.h"
 #include "video/display.h"
 
 int32_t participants = 0;
 int32_t aliveCount = 0;
 int32_t humansAlive = 0;
 int32_t roundEndCountdown = 0;
+Explosion* g_explosions[kSeatCount] = {};
 
 namespace {
 

@@ -5,12 +5,17 @@
 
 #include <cstdint>
 
+#include "game/player.h"
 #include "input/key_state.h"
+
+class Explosion;
 
 extern int32_t participants;
 extern int32_t aliveCount;
 extern int32_t humansAlive;
 extern int32_t roundEndCountdown;
+// Each seat's running crash explosion, nullptr when it has none.
+extern Explosion* g_explosions[kSeatCount];
 
 // Counts the participants, resets every seat's round fields and start point,
 // counts the round as played for each active seat, and removes any explosion

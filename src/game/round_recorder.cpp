@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/play_control.h"
-#include "game/field_hash.h"
-#include "game/file_places.h"
-#include "game/random.h"
 #include "effects/explosion.h"
+#include "effects/random.h"
+#include "game/field_hash.h"
+#include "game/play_control.h"
+#include "platform/file_places.h"
 #include "platform/platform.h"
 #include "video/display.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/file_places.h"
 #include "game/player.h"
 #include "game/record_image.h"
+#include "platform/file_places.h"
 #include "platform/platform.h"
 
 namespace {

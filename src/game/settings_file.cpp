@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game/file_places.h"
 #include "game/latest_file_writer.h"
 #include "game/settings.h"
+#include "platform/file_places.h"
 #include "platform/platform.h"
 
 namespace {

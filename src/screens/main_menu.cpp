@@ -1,7 +1,7 @@
 #include "screens/main_menu.h"
 
-#include "app/play_control.h"
-#include "app/start_up.h"
+#include "game/close_request.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "input/keyboard.h"
 #include "screens/round_screen.h"

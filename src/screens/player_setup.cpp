@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/play_control.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "game/roster.h"
 #include "game/shared_keys.h"

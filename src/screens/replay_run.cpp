@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/play_control.h"
 #include "effects/explosion.h"
-#include "game/random.h"
+#include "effects/random.h"
+#include "game/play_control.h"
 #include "game/round.h"
 #include "game/round_recorder.h"
 #include "input/keyboard.h"

@@ -3,11 +3,11 @@
 #include <memory>
 #include <new>
 
-#include "app/play_control.h"
-#include "app/start_up.h"
-#include "game/file_places.h"
+#include "game/close_request.h"
 #include "game/game_snapshot.h"
+#include "game/play_control.h"
 #include "input/keyboard.h"
+#include "platform/file_places.h"
 #include "platform/platform.h"
 #include "screens/replay_run.h"
 

@@ -1,15 +1,15 @@
 #include "screens/round_screen.h"
 
-#include "app/play_control.h"
-#include "app/window_events.h"
+#include "effects/wrap.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "game/round.h"
 #include "game/round_recorder.h"
-#include "game/wrap.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
 #include "screens/main_menu.h"
 #include "screens/statistics.h"
+#include "screens/window_events.h"
 #include "video/arena.h"
 #include "video/display.h"
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/play_control.h"
+#include "effects/wrap.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "game/save_game.h"
 #include "game/shared_keys.h"
-#include "game/wrap.h"
 #include "input/key_names.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"

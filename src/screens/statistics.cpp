@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/play_control.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "game/file_places.h"
+#include "platform/file_places.h"
 #include "platform/platform.h"
 
 namespace {

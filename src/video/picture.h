@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/list_node.h"
+#include "video/list_node.h"
 
 struct Palette;
 

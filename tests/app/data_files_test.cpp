@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/file_places.h"
+#include "platform/file_places.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The game asks for the whole keyboard while a round is played, and only then.
 #include <gtest/gtest.h>
 
-#include "app/window_events.h"
 #include "screens/setup_screen.h"
+#include "screens/window_events.h"
 #include "support/game_fixture.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "app/window_events.h"
-#include "game/wrap.h"
+#include "effects/wrap.h"
 #include "screens/setup_screen.h"
+#include "screens/window_events.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
 

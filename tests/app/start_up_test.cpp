@@ -10,20 +10,21 @@
 #include <vector>
 
 #include "app/game_main.h"
-#include "app/play_control.h"
-#include "app/window_events.h"
+#include "app/message_loop.h"
 #include "effects/explosion.h"
 #include "effects/ripples.h"
-#include "game/file_places.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "input/keyboard.h"
+#include "platform/file_places.h"
 #include "platform/headless/headless.h"
 #include "screens/main_menu.h"
 #include "screens/round_screen.h"
+#include "screens/window_events.h"
 #include "support/headless_game.h"
+#include "support/temp_dir.h"
 #include "video/display.h"
 #include "video/picture.h"
-#include "support/temp_dir.h"
 
 namespace {
 

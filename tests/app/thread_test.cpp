@@ -12,17 +12,18 @@
 #include <thread>
 #include <vector>
 
-#include "app/play_control.h"
+#include "app/message_loop.h"
 #include "app/start_up.h"
-#include "app/window_events.h"
 #include "effects/explosion.h"
 #include "effects/ripples.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "input/keyboard.h"
 #include "platform/headless/headless.h"
 #include "screens/main_menu.h"
 #include "screens/round_screen.h"
 #include "screens/statistics.h"
+#include "screens/window_events.h"
 #include "support/headless_game.h"
 #include "video/display.h"
 #include "video/picture.h"

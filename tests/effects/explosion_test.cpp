@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "effects/explosion.h"
-#include "game/random.h"
+#include "effects/random.h"
 #include "support/buffer_display.h"
 #include "support/draws.h"
 

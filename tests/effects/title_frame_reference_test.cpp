@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "effects/random.h"
 #include "effects/ripples.h"
 #include "effects/ripples_wide.h"
-#include "game/random.h"
 #include "video/palette.h"
 #include "video/picture.h"
 

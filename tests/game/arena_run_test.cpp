@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "effects/explosion.h"
+#include "effects/random.h"
+#include "effects/wrap.h"
 #include "game/player.h"
-#include "game/random.h"
-#include "game/wrap.h"
 #include "support/buffer_display.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/random.h"
+#include "effects/wrap.h"
 #include "game/player.h"
-#include "game/random.h"
-#include "game/wrap.h"
 #include "support/buffer_display.h"
 #include "support/draws.h"
 

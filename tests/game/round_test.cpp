@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/window_events.h"
+#include "screens/window_events.h"
 #include "support/game_fixture.h"
 
 namespace {

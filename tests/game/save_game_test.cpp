@@ -12,10 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "game/file_places.h"
 #include "game/player.h"
 #include "game/record_image.h"
 #include "game/roster.h"
+#include "platform/file_places.h"
 #include "support/buffer_display.h"
 #include "support/temp_dir.h"
 

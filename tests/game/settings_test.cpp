@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/file_places.h"
 #include "game/settings_file.h"
+#include "platform/file_places.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "game/random.h"
+#include "effects/random.h"
 
 namespace draws {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/frame_thread.h"
-#include "app/play_control.h"
 #include "effects/explosion.h"
+#include "effects/random.h"
 #include "effects/ripples.h"
+#include "game/play_control.h"
 #include "game/player.h"
-#include "game/random.h"
 #include "game/roster.h"
 #include "game/round.h"
 #include "input/key_state.h"

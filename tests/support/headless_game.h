@@ -3,11 +3,12 @@
 // benchmark or fuzz input starts anew.
 #pragma once
 
-#include "app/play_control.h"
 #include "app/start_up.h"
 #include "effects/explosion.h"
 #include "effects/ripples.h"
+#include "game/play_control.h"
 #include "game/player.h"
+#include "game/round.h"
 #include "game/roster.h"
 #include "input/keyboard.h"
 #include "platform/headless/headless.h"

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "app/frame_thread.h"
-#include "app/play_control.h"
-#include "app/window_events.h"
 #include "effects/explosion.h"
+#include "effects/random.h"
+#include "game/play_control.h"
 #include "game/player.h"
-#include "game/random.h"
 #include "game/round_recorder.h"
 #include "input/keyboard.h"
 #include "platform/headless/headless.h"
 #include "screens/main_menu.h"
 #include "screens/round_screen.h"
+#include "screens/window_events.h"
 #include "support/headless_game.h"
 
 struct RecordedRound {

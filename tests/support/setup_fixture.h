@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/play_control.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "game/roster.h"
 #include "platform/platform.h"

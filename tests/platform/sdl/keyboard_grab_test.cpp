@@ -5,13 +5,13 @@
 #include <chrono>
 #include <functional>
 
-#include "app/play_control.h"
 #include "app/start_up.h"
-#include "app/window_events.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "input/keyboard.h"
 #include "screens/main_menu.h"
 #include "screens/round_screen.h"
+#include "screens/window_events.h"
 #include "sdl_test_window.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"

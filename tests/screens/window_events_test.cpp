@@ -1,5 +1,5 @@
 // Focus changes of the window against the running game.
-#include "app/window_events.h"
+#include "screens/window_events.h"
 
 #include <gtest/gtest.h>
 

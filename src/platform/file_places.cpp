@@ -1,4 +1,4 @@
-#include "game/file_places.h"
+#include "platform/file_places.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/random.h"
+#include "effects/random.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The main thread's share of the running game: window events, and where the
-// frame thread's round start meets them.
+// Window focus against the running game: the main thread's focus changes,
+// and where the frame thread's round start meets them.
 #pragma once
 
 #include "platform/platform.h"
@@ -7,8 +7,6 @@
 // Focus changes: a loss pauses play and lowers the priority; a return raises
 // it and resumes a round that the loss paused, and nothing else.
 void handleWindowEvent(platform::WindowEvent event);
-// Pumps window events until a close is requested, then shuts the game down.
-void runMessageLoop();
 
 // Frame thread: a round's start. From the first call to the second a focus
 // loss holds the new round still; the second enables play unless the focus

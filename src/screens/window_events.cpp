@@ -1,9 +1,8 @@
-#include "app/window_events.h"
+#include "screens/window_events.h"
 
 #include <mutex>
 
-#include "app/play_control.h"
-#include "app/start_up.h"
+#include "game/play_control.h"
 #include "input/keyboard.h"
 #include "screens/round_screen.h"
 
@@ -58,15 +57,4 @@ void roundStartEnds() {
     // Nobody could steer while the window is away: the round waits, paused,
     // for the focus to come back.
     if (!s_focusPausedRound) resumePlay();
-}
-
-void runMessageLoop() {
-    for (;;) {
-        const platform::WindowEvent event = platform::windowNextEvent();
-        if (event == platform::WindowEvent::closeRequested) {
-            shutDown();
-            return;
-        }
-        handleWindowEvent(event);
-    }
 }

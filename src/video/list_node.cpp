@@ -1,4 +1,4 @@
-#include "game/list_node.h"
+#include "video/list_node.h"
 
 ListNode::~ListNode() {
     if (prev != nullptr) prev->next = next;

@@ -1,5 +1,5 @@
 // Which folders the game reads its data from and keeps the player's files in.
-#include "game/file_places.h"
+#include "platform/file_places.h"
 
 #include <gtest/gtest.h>
 

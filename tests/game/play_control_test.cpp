@@ -1,4 +1,4 @@
-#include "app/play_control.h"
+#include "game/play_control.h"
 
 #include <gtest/gtest.h>
 

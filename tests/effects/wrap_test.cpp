@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "game/wrap.h"
+#include "effects/wrap.h"
 
 namespace {
 

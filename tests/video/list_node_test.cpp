@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/list_node.h"
+#include "video/list_node.h"
 
 namespace {
 

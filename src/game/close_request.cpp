@@ -1,6 +1,7 @@
-#include "app/start_up.h"
+#include "game/close_request.h"
+
 #include "platform/platform.h"
 
 // Kept apart from start-up so that screens can ask for the close without
-// pulling the whole start-up into what they link.
+// reaching up into the start-up.
 void requestClose() { platform::windowRequestClose(); }

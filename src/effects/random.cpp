@@ -1,0 +1,3 @@
+#include "effects/random.h"
+
+Random g_random;

@@ -1,3 +1,0 @@
-#include "game/random.h"
-
-Random g_random;
