@@ -24,8 +24,7 @@ int32_t getSigned(const uint8_t* in) { return static_cast<int32_t>(get32(in)); }
 
 constexpr size_t kSeatsOffset = kReplayHeaderSize;
 constexpr size_t kSettingsOffset = kSeatsOffset + kSeatCount * kRecordImageSize;
-constexpr size_t kHeldOffset = kSettingsOffset + 16;
-constexpr size_t kPollCountOffset = kHeldOffset + kKeyCodeCount / 8;
+static_assert(kReplayLayout.heldOffset == kSettingsOffset + 16);
 
 }  // namespace
 
@@ -37,11 +36,11 @@ void writeReplayStart(const ReplayStart& start, uint8_t* out) {
     put32(out + kSettingsOffset + 4, static_cast<uint32_t>(start.waitStates));
     put32(out + kSettingsOffset + 8, start.randomState);
     put32(out + kSettingsOffset + 12, static_cast<uint32_t>(start.explosionSeed));
-    std::memcpy(out + kHeldOffset, start.heldKeys, sizeof start.heldKeys);
+    std::memcpy(out + kReplayLayout.heldOffset, start.heldKeys, sizeof start.heldKeys);
     writeReplayPollCount(0, out);
 }
 
-void writeReplayPollCount(uint32_t pollBytes, uint8_t* out) { put32(out + kPollCountOffset, pollBytes); }
+void writeReplayPollCount(uint32_t pollBytes, uint8_t* out) { put32(out + kReplayLayout.pollCountOffset, pollBytes); }
 
 void writeReplayOutcome(const ReplayOutcome& outcome, uint8_t* out) {
     for (int seat = 0; seat < kSeatCount; ++seat) {
@@ -89,7 +88,7 @@ bool PollReader::next(PollRecord& record, bool firstOfFrame) {
             record.count = 0;
             return true;
         }
-        if (value > static_cast<uint32_t>(kKeyCodeCount)) {
+        if (value > static_cast<uint32_t>(codeCount)) {
             fault = "a key poll changes more keys than there are";
             return false;
         }
@@ -103,7 +102,7 @@ bool PollReader::next(PollRecord& record, bool firstOfFrame) {
     int32_t previous = -1;
     for (int32_t i = 0; i < record.count; ++i) {
         const int32_t code = record.changes[2 * i] | record.changes[2 * i + 1] << 8;
-        if (code >= kKeyCodeCount) {
+        if (code >= codeCount) {
             fault = "a key poll names a key code that does not exist";
             return false;
         }
@@ -120,9 +119,13 @@ bool PollReader::next(PollRecord& record, bool firstOfFrame) {
 const char* parseReplay(const uint8_t* bytes, size_t size, Replay& replay) {
     if (size < kReplayHeaderSize || std::memcmp(bytes, kReplayMagic, sizeof kReplayMagic) != 0)
         return "not a replay file (no replay magic)";
-    if (get32(bytes + 8) != kReplayVersion) return "a replay version this game does not know";
-    if (size < kReplayPollsOffset + kReplayOutcomeSize) return "the file is cut off before its key polls";
-    if (size > kMaxReplaySize) return "the file is larger than any replay";
+    replay.version = get32(bytes + 8);
+    if (replay.version != kReplayVersion && replay.version != kReplayVersion1)
+        return "a replay version this game does not know";
+    const ReplayLayout& layout = replay.version == kReplayVersion ? kReplayLayout : kReplayVersion1Layout;
+    replay.codeCount = layout.codeCount;
+    if (size < layout.pollsOffset + kReplayOutcomeSize) return "the file is cut off before its key polls";
+    if (size > layout.pollsOffset + kMaxPollBytes + kReplayOutcomeSize) return "the file is larger than any replay";
 
     ReplayStart& start = replay.start;
     std::memcpy(start.seats, bytes + kSeatsOffset, sizeof start.seats);
@@ -130,14 +133,15 @@ const char* parseReplay(const uint8_t* bytes, size_t size, Replay& replay) {
     start.waitStates = getSigned(bytes + kSettingsOffset + 4);
     start.randomState = get32(bytes + kSettingsOffset + 8);
     start.explosionSeed = getSigned(bytes + kSettingsOffset + 12);
-    std::memcpy(start.heldKeys, bytes + kHeldOffset, sizeof start.heldKeys);
+    std::memset(start.heldKeys, 0, sizeof start.heldKeys);
+    std::memcpy(start.heldKeys, bytes + layout.heldOffset, static_cast<size_t>(layout.codeCount) / 8);
     if (start.speed < 1 || start.speed > 9) return "a speed outside 1 to 9";
     if (start.waitStates < 0 || start.waitStates > kMaxWaitStates) return "wait states outside 0 to 1000";
 
-    const uint32_t pollBytes = get32(bytes + kPollCountOffset);
-    if (pollBytes != size - kReplayPollsOffset - kReplayOutcomeSize)
+    const uint32_t pollBytes = get32(bytes + layout.pollCountOffset);
+    if (pollBytes != size - layout.pollsOffset - kReplayOutcomeSize)
         return "the key polls and the file size disagree (cut off or padded)";
-    replay.polls = bytes + kReplayPollsOffset;
+    replay.polls = bytes + layout.pollsOffset;
     replay.pollBytes = pollBytes;
 
     const uint8_t* out = replay.polls + pollBytes;
@@ -151,7 +155,7 @@ const char* parseReplay(const uint8_t* bytes, size_t size, Replay& replay) {
     outcome.fieldHash = get64(out + 12 * kSeatCount + 4);
 
     // The whole stream is walked once here, so playing it meets no surprise.
-    PollReader reader(replay.polls, replay.pollBytes);
+    PollReader reader(replay.polls, replay.pollBytes, replay.codeCount);
     uint64_t frames = 0;
     uint64_t playFrames = 0;
     PollRecord record;

@@ -12,7 +12,11 @@
 
 constexpr const char* kLastRoundFile = "lastround.rpl";
 constexpr uint8_t kReplayMagic[8] = {'B', 'R', 'A', 'S', 'K', 'R', 'P', 'L'};
-constexpr uint32_t kReplayVersion = 1;
+// Version 2 took in the phones' and joined machines' key codes; version 1
+// files (keyboard and pads only) still play.
+constexpr uint32_t kReplayVersion = 2;
+constexpr uint32_t kReplayVersion1 = 1;
+constexpr int32_t kReplayVersion1CodeCount = kLocalCodeCount;
 
 // The state the round was set up from.
 struct ReplayStart {
@@ -33,9 +37,25 @@ struct ReplayOutcome {
 };
 
 constexpr size_t kReplayHeaderSize = 12;  // magic, version
-constexpr size_t kReplayStartSize = kSeatCount * kRecordImageSize + 16 + kKeyCodeCount / 8;
-constexpr size_t kReplayPollsOffset = kReplayHeaderSize + kReplayStartSize + 4;  // after the poll count
 constexpr size_t kReplayOutcomeSize = kSeatCount * 12 + 4 + 8;
+
+// Where a version's fields lie: only the held-key bitmap differs in size.
+struct ReplayLayout {
+    int32_t codeCount;  // key codes the file may name
+    size_t heldOffset;
+    size_t pollCountOffset;
+    size_t pollsOffset;
+};
+constexpr ReplayLayout replayLayout(int32_t codeCount) {
+    const size_t held = kReplayHeaderSize + kSeatCount * kRecordImageSize + 16;
+    const size_t pollCount = held + static_cast<size_t>(codeCount) / 8;
+    return {codeCount, held, pollCount, pollCount + 4};
+}
+constexpr ReplayLayout kReplayLayout = replayLayout(kKeyCodeCount);
+constexpr ReplayLayout kReplayVersion1Layout = replayLayout(kReplayVersion1CodeCount);
+
+constexpr size_t kReplayStartSize = kReplayLayout.pollCountOffset - kReplayHeaderSize;
+constexpr size_t kReplayPollsOffset = kReplayLayout.pollsOffset;  // after the poll count
 // Bounds a replay must keep; the recorder stops at the first two.
 constexpr size_t kMaxPollBytes = size_t{1} << 21;
 constexpr uint32_t kMaxPlayFrames = uint32_t{1} << 20;
@@ -77,9 +97,11 @@ public:
     size_t size = 0;
     size_t position = 0;
     const char* fault = nullptr;
+    int32_t codeCount = kKeyCodeCount;  // codes at or above it are refused
 
     PollReader() = default;
-    PollReader(const uint8_t* streamBytes, size_t streamSize) : bytes(streamBytes), size(streamSize) {}
+    PollReader(const uint8_t* streamBytes, size_t streamSize, int32_t codes = kKeyCodeCount)
+        : bytes(streamBytes), size(streamSize), codeCount(codes) {}
     bool atEnd() const { return position == size; }
     // The next record, the first of a frame (idle runs allowed) or an extra
     // poll; false, with fault set, when the stream holds no valid one.
@@ -87,6 +109,8 @@ public:
 };
 
 struct Replay {
+    uint32_t version;
+    int32_t codeCount;  // of its version
     ReplayStart start;
     const uint8_t* polls;  // inside the parsed bytes
     size_t pollBytes;

@@ -51,9 +51,16 @@ bool RoundRecorder::room(size_t count) {
 void RoundRecorder::notePoll(const uint8_t held[kKeyCodeCount], uint8_t flag) {
     uint16_t changes[kKeyCodeCount];
     int count = 0;
-    for (int code = 0; code < kKeyCodeCount; ++code) {
-        if (((held[code] ^ lastHeld[code]) & 0x80) != 0) changes[count++] = static_cast<uint16_t>(code);
-        lastHeld[code] = held[code];
+    // Most of the code space (phones, joined machines) is idle in most polls:
+    // whole unchanged blocks are passed over.
+    constexpr int kBlock = 64;
+    static_assert(kKeyCodeCount % kBlock == 0);
+    for (int block = 0; block < kKeyCodeCount; block += kBlock) {
+        if (std::memcmp(held + block, lastHeld + block, kBlock) == 0) continue;
+        for (int code = block; code < block + kBlock; ++code) {
+            if (((held[code] ^ lastHeld[code]) & 0x80) != 0) changes[count++] = static_cast<uint16_t>(code);
+            lastHeld[code] = held[code];
+        }
     }
     if (!room(3 + 2 * static_cast<size_t>(count))) return;
     if (count < kCountFollows) {

@@ -1,5 +1,7 @@
 #include "input/key_names.h"
 
+#include <cstddef>
+
 namespace {
 
 struct NamedKey {
@@ -88,6 +90,19 @@ constexpr void composeButtonName(char (&out)[16], int pad, int button) {
     composePadName(out, pad, input);
 }
 
+// Appends text to a NUL-terminated name of at most length characters.
+template <size_t N>
+constexpr void appendName(char (&out)[N], int& n, const char* text) {
+    for (int i = 0; text[i] != '\0' && n < static_cast<int>(N) - 1; ++i) out[n++] = text[i];
+    out[n] = '\0';
+}
+
+constexpr void appendNumber(char* digits, int value) {
+    if (value >= 10) *digits++ = static_cast<char>('0' + value / 10);
+    digits[0] = static_cast<char>('0' + value % 10);
+    digits[1] = '\0';
+}
+
 }  // namespace
 
 constexpr KeyNameTable::KeyNameTable() {
@@ -107,6 +122,28 @@ constexpr KeyNameTable::KeyNameTable() {
             } else if (kPadInputNames[input] != nullptr) {
                 composePadName(name, pad + 1, kPadInputNames[input]);
             }
+        }
+    }
+    for (int phone = 1; phone <= kPhoneCount; ++phone) {
+        for (int side = 0; side < 2; ++side) {
+            char (&name)[16] = phoneNames[phoneLeftCode(phone) - kPhoneCodeBase + side];
+            char number[3] = {};
+            appendNumber(number, phone);
+            int n = 0;
+            appendName(name, n, "PHONE");
+            appendName(name, n, number);
+            appendName(name, n, side == 0 ? " L" : " R");
+        }
+    }
+    for (int machine = 2; machine <= kLastMachine; ++machine) {
+        char prefix[5] = {'M'};
+        appendNumber(prefix + 1, machine);
+        for (int local = 0; local < kLocalCodeCount; ++local) {
+            char (&name)[kMachineNameLength + 1] = machineNames[machineCode(machine, local) - kMachineCodeBase];
+            int n = 0;
+            appendName(name, n, prefix);
+            appendName(name, n, " ");
+            appendName(name, n, nameOf(local));
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "input/key_codes.h"
 #include "platform/platform.h"
 
 class KeyNameTable {
@@ -11,6 +12,12 @@ public:
     char typedChars[256] = {};
     // "PAD1 A", "PAD2 B3", ...: one name for every pad input code.
     char padNames[platform::kPadCodeCount][16] = {};
+    // "PHONE1 L", "PHONE1 R", ...
+    char phoneNames[kPhoneCodeCount][16] = {};
+    // "M2 LEFT", "M3 PAD1 A": the machine, then its own name for the input,
+    // cut to what a key field shows.
+    static constexpr int32_t kMachineNameLength = 12;
+    char machineNames[kKeyCodeCount - kMachineCodeBase][kMachineNameLength + 1] = {};
 
     // Constant-evaluated (g_keyNames is constinit), so the table is filled
     // before any static initialiser of the game can look a key up.
@@ -18,8 +25,10 @@ public:
 
     // "UNKNOWN" for codes that are neither a key nor a pad input, as for
     // unnamed keys. A pad that is not connected still has its names.
-    const char* nameOf(int32_t code) const {
-        if (code >= 0 && code < 256) return names[code];
+    constexpr const char* nameOf(int32_t code) const {
+        if (isKeyboardCode(code)) return names[code];
+        if (isPhoneCode(code)) return phoneNames[code - kPhoneCodeBase];
+        if (isMachineCode(code)) return machineNames[code - kMachineCodeBase];
         if (code < platform::kPadCodeBase || code >= platform::kPadCodeBase + platform::kPadCodeCount) return "UNKNOWN";
         const char* padName = padNames[code - platform::kPadCodeBase];
         return padName[0] != '\0' ? padName : "UNKNOWN";

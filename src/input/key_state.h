@@ -3,13 +3,8 @@
 
 #include <cstdint>
 
+#include "input/key_codes.h"
 #include "platform/platform.h"
-
-// The keyboard's 256 DirectInput scan codes, then every gamepad input
-// (platform::kPadCodeBase on).
-constexpr int32_t kKeyboardCodeCount = 256;
-constexpr int32_t kKeyCodeCount = platform::kPadCodeBase + platform::kPadCodeCount;
-static_assert(platform::kPadCodeBase == kKeyboardCodeCount);
 
 // Indexed by key code; bit 7 set means set.
 struct KeyState {

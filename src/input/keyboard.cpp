@@ -4,6 +4,7 @@
 #include "input/keyboard.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -64,6 +65,8 @@ void Keyboard::reacquire() { lastResult = platform::keyboardAcquire(); }
 void Keyboard::poll() {
     readState();
     platform::padRead(keys.pressed + platform::kPadCodeBase);
+    // Codes no source reads in this poll are up.
+    std::memset(keys.pressed + kLocalCodeCount, 0, kKeyCodeCount - kLocalCodeCount);
     // Whatever the read's result: a key counts once, in the poll that first
     // sees it down after a poll that saw it up.
     for (int code = 0; code < kKeyCodeCount; ++code) {

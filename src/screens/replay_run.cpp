@@ -62,7 +62,7 @@ void ReplayRun::start() {
     forgetEndField();
     g_keyboard->install(playKeys);
     roundHandler = playKeys;
-    reader = PollReader(replay.polls, replay.pollBytes);
+    reader = PollReader(replay.polls, replay.pollBytes, replay.codeCount);
     runLeft = 0;
     frames = 0;
     playFrames = 0;

@@ -40,8 +40,8 @@ const std::vector<uint8_t> kPolls = {0x81, 0x39, 0x00, 0x7F, 0x2C, 0x01, 0x82, 0
 
 TEST(ReplayFormat, FieldsComeBackAsWritten) {
     const std::vector<uint8_t> file = replayFile(kPolls);
-    EXPECT_EQ(file.size(), 1740u + kPolls.size());
-    EXPECT_EQ(std::memcmp(file.data(), "BRASKRPL\x01\x00\x00\x00", 12), 0);
+    EXPECT_EQ(file.size(), 2764u + kPolls.size());
+    EXPECT_EQ(std::memcmp(file.data(), "BRASKRPL\x02\x00\x00\x00", 12), 0);
     Replay replay;
     ASSERT_EQ(parseReplay(file.data(), file.size(), replay), nullptr);
     EXPECT_EQ(replay.start.seats[4][0], 5);
@@ -89,11 +89,12 @@ TEST(ReplayFormat, BadFilesAreRefusedWithTheirReason) {
     const Case cases[] = {
         {"empty", [](std::vector<uint8_t>& f) { f.clear(); }, "no replay magic"},
         {"a save game", [](std::vector<uint8_t>& f) { f.assign(1480, 0); }, "no replay magic"},
-        {"other version", setInt(8, 2), "version"},
+        {"other version", setInt(8, 3), "version"},
+        {"version 0", setInt(8, 0), "version"},
         {"cut in the start", [](std::vector<uint8_t>& f) { f.resize(900); }, "cut off before"},
         {"cut by a byte", [](std::vector<uint8_t>& f) { f.pop_back(); }, "disagree"},
         {"padded", [](std::vector<uint8_t>& f) { f.push_back(0); }, "disagree"},
-        {"huge poll count", setInt(1604, 0xFFFFFFF0u), "disagree"},
+        {"huge poll count", setInt(2628, 0xFFFFFFF0u), "disagree"},
         {"larger than any", [](std::vector<uint8_t>& f) { f.resize(kMaxReplaySize + 1); }, "larger"},
         {"speed 0", setInt(1492, 0), "speed"},
         {"speed 10", setInt(1492, 10), "speed"},
@@ -102,8 +103,8 @@ TEST(ReplayFormat, BadFilesAreRefusedWithTheirReason) {
         {"no frame", polls({}), "without a frame"},
         {"changes cut off", polls({0x02, 0x01, 0x00}), "cut off"},
         {"count cut off", polls({0x7E, 0x01}), "cut off"},
-        {"too many changes", polls({0x7E, 0x01, 0x03}), "more keys than there are"},
-        {"code past every key", polls({0x01, 0x00, 0x03}), "does not exist"},
+        {"too many changes", polls({0x7E, 0x01, 0x23}), "more keys than there are"},
+        {"code past every key", polls({0x01, 0x00, 0x23}), "does not exist"},
         {"codes out of order", polls({0x02, 0x05, 0x00, 0x04, 0x00}), "ascending"},
         {"a code twice", polls({0x02, 0x05, 0x00, 0x05, 0x00}), "ascending"},
         {"run of no frames", polls({0x7F, 0x00, 0x00}), "no frames"},
@@ -134,5 +135,61 @@ TEST(ReplayFormat, EveryCutIsRefused) {
         const std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
         Replay replay;
         EXPECT_NE(parseReplay(cut.data(), cut.size(), replay), nullptr) << size;
+    }
+}
+
+namespace {
+
+// The same start, polls and outcome in the first version's layout, whose
+// held-key bitmap covers only the keyboard and the pads.
+std::vector<uint8_t> versionOneFile(const std::vector<uint8_t>& polls) {
+    const std::vector<uint8_t> current = replayFile(polls);
+    const size_t cut = kReplayLayout.pollCountOffset - kReplayVersion1Layout.pollCountOffset;
+    std::vector<uint8_t> file(current.size() - cut);
+    std::memcpy(file.data(), current.data(), kReplayVersion1Layout.pollCountOffset);
+    std::memcpy(file.data() + kReplayVersion1Layout.pollCountOffset, current.data() + kReplayLayout.pollCountOffset,
+                current.size() - kReplayLayout.pollCountOffset);
+    file[8] = 1;
+    return file;
+}
+
+}  // namespace
+
+TEST(ReplayFormat, VersionOneFilesStillParse) {
+    const std::vector<uint8_t> file = versionOneFile(kPolls);
+    EXPECT_EQ(file.size(), 1740u + kPolls.size());
+    Replay replay;
+    ASSERT_EQ(parseReplay(file.data(), file.size(), replay), nullptr);
+    EXPECT_EQ(replay.version, 1u);
+    EXPECT_EQ(replay.codeCount, 768);
+    EXPECT_EQ(replay.start.heldKeys[7], 1 << 1);
+    EXPECT_EQ(replay.start.seats[9][147], 10);
+    EXPECT_EQ(replay.outcome.fieldHash, 0x0123456789ABCDEFull);
+    EXPECT_EQ(replay.frames, 302u);
+    for (size_t size = 0; size < file.size(); ++size) {
+        Replay cut;
+        EXPECT_NE(parseReplay(file.data(), size, cut), nullptr) << size;
+    }
+}
+
+// Phones and joined machines came with the second version: the first
+// refuses their codes, the second takes them up to the last machine's.
+TEST(ReplayFormat, EachVersionTakesItsOwnCodes) {
+    struct Case {
+        int32_t code;
+        bool inVersionOne;
+        bool inVersionTwo;
+    };
+    const Case cases[] = {
+        {0x2FF, true, true},   {0x300, false, true},    {0x313, false, true},
+        {0x800, false, true},  {0x22FF, false, true},   {0x2300, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> polls = {0x81, static_cast<uint8_t>(c.code), static_cast<uint8_t>(c.code >> 8)};
+        Replay replay;
+        const std::vector<uint8_t> two = replayFile(polls);
+        EXPECT_EQ(parseReplay(two.data(), two.size(), replay) == nullptr, c.inVersionTwo) << c.code;
+        const std::vector<uint8_t> one = versionOneFile(polls);
+        EXPECT_EQ(parseReplay(one.data(), one.size(), replay) == nullptr, c.inVersionOne) << c.code;
     }
 }

@@ -72,6 +72,20 @@ TEST_F(RoundRecorderTest, KeyChangesExtraPollsAndFlagsBreakRuns) {
                               }));
 }
 
+// A phone's and a joined machine's inputs are recorded like keys, both held
+// at the start and as changes.
+TEST_F(RoundRecorderTest, PhoneAndMachineCodesAreRecorded) {
+    held[machineCode(10, 0x2FF)] = 0x80;
+    recorder.begin(held);
+    held[phoneRightCode(3)] = 0x80;
+    held[machineCode(10, 0x2FF)] = 0;
+    recorder.noteFrame(held, true);
+    const Replay replay = finished();
+    EXPECT_EQ(replay.version, kReplayVersion);
+    EXPECT_EQ(replay.start.heldKeys[0x22FF / 8], 1 << (0x22FF % 8));
+    EXPECT_EQ(stream(replay), (std::vector<uint8_t>{0x82, 0x05, 0x03, 0xFF, 0x22}));
+}
+
 // The recording's buffer is made once: a whole round with key changes in
 // every frame never moves it, so no play frame allocates for it.
 TEST_F(RoundRecorderTest, ARoundNeverMovesTheBuffer) {

@@ -38,7 +38,8 @@ TEST(KeyNames, NamesOfSelectedCodes) {
 
 TEST(KeyNames, OutOfRangeKeyValuesShowUnknown) {
     // 0x11F is the unused slot between a pad's triggers and its plain buttons.
-    for (int32_t code : {-1, 0x11F, 0x300, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u)}) {
+    // 0x314 to 0x7FF lie between the phones and the joined machines.
+    for (int32_t code : {-1, 0x11F, 0x314, 0x7FF, 0x2300, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u)}) {
         EXPECT_STREQ(g_keyNames.nameOf(code), "UNKNOWN") << code;
     }
     EXPECT_STREQ(g_keyNames.nameOf(0xCB), "LEFT");
@@ -57,6 +58,24 @@ TEST(KeyNames, PadInputsAreNamedByPadNumberAndInput) {
     for (const auto& c : cases) EXPECT_STREQ(g_keyNames.nameOf(c.code), c.name) << "code 0x" << std::hex << c.code;
     // Every name fits the setup screen's 13-character key column.
     for (int32_t code = 0x100; code < 0x300; ++code) EXPECT_LE(std::strlen(g_keyNames.nameOf(code)), 13u) << code;
+}
+
+TEST(KeyNames, PhoneAndMachineInputsNameTheirSource) {
+    const struct {
+        int32_t code;
+        const char* name;
+    } cases[] = {
+        {phoneLeftCode(1), "PHONE1 L"},   {0x301, "PHONE1 R"},           {phoneRightCode(10), "PHONE10 R"},
+        {0x312, "PHONE10 L"},             {machineCode(2, 0xCB), "M2 LEFT"}, {0x800 + 0x300 + 0x100, "M3 PAD1 A"},
+        {machineCode(10, 0x1D), "M10 LCONTROL"}, {machineCode(10, 0x2FF), "M10 PAD8 B32"},
+        // Cut to the twelve characters a joined machine's key may take.
+        {machineCode(10, 0x116), "M10 PAD1 LSR"}, {machineCode(4, 0x11F), "M4 UNKNOWN"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(g_keyNames.nameOf(c.code), c.name) << "code 0x" << std::hex << c.code;
+    for (int32_t code = kMachineCodeBase; code < kKeyCodeCount; ++code) {
+        EXPECT_LE(std::strlen(g_keyNames.nameOf(code)), 12u) << code;
+        EXPECT_EQ(g_keyNames.nameOf(code)[0], 'M') << code;
+    }
 }
 
 TEST(KeyNames, ExactlyTheNamedAndTypedCodes) {
