@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Plays the real game under a virtual X server: starts it in its data folder
-# as the README does, plays one round with synthetic keys, leaves the
-# statistics and the menu, and checks that the game ends with status 0.
+# Plays the real game under a virtual X server: starts it in a scratch copy
+# of its data folder as the README does with the real one, plays one round
+# with synthetic keys, leaves the statistics and the menu, and checks that
+# the game ends with status 0, that the round's replay went to the copy and
+# that the data folder itself is as it was.
 #
 #   play_round.sh BRASK DATA_DIR [SHOT_DIR]
 #
@@ -9,12 +11,12 @@
 # kept there. Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -u
 
-brask=$(realpath "$1")
-data=$2
-shots=${3:-}
-
 . "$(dirname "$0")/xvfb_session.sh"
 require_tools Xvfb xdotool
+take_game_arguments "$@"
+# Names, sizes and times: a file the game wrote or replaced there shows.
+data_listing() { ls -la --time-style=full-iso "$data"; }
+data_listing >"$work/data.before"
 
 start_xvfb
 
@@ -35,7 +37,7 @@ press() {
   xdotool keyup "$1"
 }
 
-(cd "$data" && exec "$brask") >"$work/game.out" 2>&1 &
+(cd "$work/game" && exec "$brask") >"$work/game.out" 2>&1 &
 game=$!
 
 wait_for_game_window "$work/game.out"
@@ -68,4 +70,11 @@ sleep 0.3
 press Escape 2>/dev/null
 
 expect_game_exit_0 "$work/game.out"
+[ -s "$work/game/lastround.rpl" ] || { echo "FAIL: the round left no replay in the game's folder"; exit 1; }
+data_listing >"$work/data.after"
+if ! cmp -s "$work/data.before" "$work/data.after"; then
+  echo "FAIL: the run changed the data folder:"
+  diff "$work/data.before" "$work/data.after"
+  exit 1
+fi
 echo "PASS: a round played, statistics shown, game ended with status 0"

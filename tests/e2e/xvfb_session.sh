@@ -19,13 +19,14 @@ work=$(mktemp -d)
 
 # The arguments of the scripts that run the game, BRASK DATA_DIR
 # [SHOT_DIR]: sets $brask, $data and $shots, and copies the data files into
-# a scratch game folder, $work/game, so a run leaves nothing behind.
+# a scratch game folder, $work/game, so a run leaves nothing behind. Only the
+# data files: a player's saves or replay in that folder stay out of the test.
 take_game_arguments() {
   brask=$(realpath "$1")
   data=$(realpath "$2")
   shots=${3:-}
   mkdir "$work/game"
-  cp "$data"/* "$work/game/"
+  cp "$data"/quelm4ra.bmp "$data"/palette.bmp "$data"/delay.wav "$work/game/"
 }
 xvfb=
 game=
