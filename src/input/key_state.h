@@ -40,6 +40,13 @@ inline bool isChord(const KeyState& keys, int32_t first, int32_t second) {
     return (isPressed(keys, first) && isHeld(keys, second)) || (isPressed(keys, second) && isHeld(keys, first));
 }
 
+// A modifier and its key, in that order only: key goes down while modifier is
+// already held, or in the same poll. A key still held from elsewhere (a
+// dialog it opened, a seat's turn) plus a late modifier is no chord.
+inline bool isModified(const KeyState& keys, int32_t modifier, int32_t code) {
+    return isPressed(keys, code) && isHeld(keys, modifier);
+}
+
 // DirectInput scan codes the game's handlers test.
 namespace key {
 constexpr int32_t escape = 0x01;

@@ -223,14 +223,15 @@ void setupKeys(const KeyState& keys) {
     }
 
     // People hold the modifier first: Ctrl or Shift already down when the
-    // function key goes down makes a save or load, not a seat dialog.
+    // function key goes down makes a save or load, not a seat dialog. Only
+    // that order counts: a save or a load cannot be taken back.
     for (int number = 1; number <= 9; ++number) {
         const int32_t functionKey = key::f1 + number - 1;
-        if (isChord(keys, key::leftControl, functionKey)) {
+        if (isModified(keys, key::leftControl, functionKey)) {
             showSaveOutcome(number, saveGame(number));
             return;
         }
-        if (isChord(keys, key::leftShift, functionKey)) {
+        if (isModified(keys, key::leftShift, functionKey)) {
             showLoadOutcome(number, loadGame(number));
             return;
         }

@@ -259,6 +259,44 @@ TEST_F(SetupScreenTest, SaveAndLoadChords) {
     }
 }
 
+// A function key still held from the dialog it opened, then the modifier: the
+// chord is backwards and neither overwrites the save nor replaces the roster.
+TEST_F(SetupScreenTest, AFunctionKeyHeldBeforeTheModifierSavesAndLoadsNothing) {
+    struct Case {
+        const char* what;
+        int32_t functionKey;
+        int32_t modifier;
+    };
+    const Case cases[] = {
+        {"F2, then left Ctrl", key::f2, key::leftControl},
+        {"F3, then left Shift", key::f3, key::leftShift},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
+        createRoster();
+        std::snprintf(seat(0).name, sizeof seat(0).name, "FROMFILE");
+        ASSERT_EQ(saveGame(3), SaveOutcome::done);
+        createRoster();
+
+        showSetup();
+        hold(c.functionKey);  // opens the seat's dialog
+        ASSERT_EQ(handler(), &playerSetupKeys);
+        press({key::returnKey});  // back on the setup screen, the function key still down
+        ASSERT_EQ(handler(), &setupKeys);
+        const std::vector<uint8_t> before = headless::lastFrame();
+        hold(c.modifier);
+        for (int poll = 0; poll < 3; ++poll) g_keyboard->poll();
+        headless::releaseAllKeys();
+        g_keyboard->poll();
+
+        EXPECT_EQ(handler(), &setupKeys);
+        EXPECT_FALSE(std::filesystem::exists("save2.dat"));
+        EXPECT_STREQ(seat(0).name, "Player 1");
+        EXPECT_TRUE(headless::lastFrame() == before) << "no outcome line, no redraw";
+    }
+}
+
 // Every save, load and score reset says on one line above the table what it
 // did; the rest of the screen is as it would be without the line.
 TEST_F(SetupScreenTest, SaysWhatASaveALoadOrAResetDid) {
