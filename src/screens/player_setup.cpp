@@ -119,11 +119,11 @@ void drawWholeDialog(const Player& player) {
     g_display->drawTextLeft("RETURN OK  -  ESCAPE CANCEL", 50);
 }
 
-// The first pressed key code that accept() lets through, lowest first: the
-// keyboard before any pad; -1 if none.
+// The first pressed key code below end that accept() lets through, lowest
+// first: the keyboard before any pad; -1 if none.
 template <typename Accept>
-int32_t firstPressed(const KeyState& keys, Accept accept) {
-    for (int32_t code = 0; code < kKeyCodeCount; ++code)
+int32_t firstPressed(const KeyState& keys, Accept accept, int32_t end = kKeyCodeCount) {
+    for (int32_t code = 0; code < end; ++code)
         if ((keys.pressed[code] & 0x80) != 0 && accept(code)) return code;
     return -1;
 }
@@ -304,9 +304,13 @@ void nameEditKeys(const KeyState& keys) {
         return;
     }
     if (length >= kMaxTypedName) return;
-    const int32_t code = firstPressed(keys, [](int32_t c) {
-        return c != key::backspace && c != key::leftShift && c != key::rightShift && c != key::capital;
-    });
+    // Only keyboard keys have a typed character; every other input types nothing.
+    const int32_t code = firstPressed(
+        keys,
+        [](int32_t c) {
+            return c != key::backspace && c != key::leftShift && c != key::rightShift && c != key::capital;
+        },
+        kKeyboardCodeCount);
     if (code < 0) return;
     player.name[length] = g_keyNames.typedChars[code];
     player.name[length + 1] = '\0';

@@ -395,6 +395,35 @@ TEST_F(PlayerSetupTest, NameEditing) {
     }
 }
 
+// Only keyboard keys type: a pad input (or any code past the keyboard's) adds
+// nothing to the name, alone or beside a letter of the same poll.
+TEST_F(PlayerSetupTest, InputsThatAreNotKeyboardKeysTypeNothing) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> codes;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"PAD1 A", {platform::kPadCodeBase + platform::padInput::a}, "Player 1"},
+        {"the last input of the last pad", {platform::kPadCodeBase + platform::kPadCodeCount - 1}, "Player 1"},
+        {"the last key code of all", {kKeyCodeCount - 1}, "Player 1"},
+        {"a pad input beside a letter", {testkey::a, platform::kPadCodeBase + platform::padInput::b}, "Player 1A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        createRoster();
+        open(0);
+        press({key::f3});
+        ASSERT_EQ(handler(), &nameEditKeys);
+        // Straight into the handler: every code range, whatever source feeds it.
+        KeyState keys{};
+        for (int32_t code : c.codes) keys.pressed[code] = keys.held[code] = 0x80;
+        nameEditKeys(keys);
+        EXPECT_EQ(std::string(seat(0).name), c.name);
+        EXPECT_TRUE(shows(200, 240, nameLine(c.name), 75));
+    }
+}
+
 TEST_F(PlayerSetupTest, ModifyNameLabelShowsWhileEditing) {
     open(0);
     const auto labelInk = [&] {
