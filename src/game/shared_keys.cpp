@@ -7,38 +7,80 @@ namespace {
 
 bool usesKey(const Player& player, int32_t code) { return player.leftKey == code || player.rightKey == code; }
 
+const Player* keySeat(int seat) {
+    const Player* player = g_players[seat];
+    return player != nullptr && steersByKeys(*player) ? player : nullptr;
+}
+
 }  // namespace
 
 bool pressableKey(int32_t code) { return code > 0 && code < kKeyCodeCount; }
 
+bool steersByKeys(const Player& player) { return player.active != 0 && player.human != 0; }
+
+bool isMenuKey(int32_t code) {
+    switch (code) {
+    case key::space:
+    case key::returnKey:
+    case key::escape:
+    case key::s:
+    case key::r:
+    case key::tab:
+        return true;
+    default:
+        break;
+    }
+    const int32_t padCode = code - platform::kPadCodeBase;
+    return padCode >= 0 && padCode < platform::kPadCodeCount && padCode % platform::kPadInputs == platform::padInput::start;
+}
+
 int otherActiveHolder(int32_t code, int seat) {
     if (!pressableKey(code)) return -1;
     for (int other = 0; other < kSeatCount; ++other) {
-        if (other == seat || g_players[other] == nullptr) continue;
-        const Player& player = *g_players[other];
-        if (player.active != 0 && usesKey(player, code)) return other;
+        const Player* player = keySeat(other);
+        if (other != seat && player != nullptr && usesKey(*player, code)) return other;
     }
     return -1;
 }
 
+bool clashingKey(int seat, int32_t code) {
+    const Player* player = keySeat(seat);
+    if (player == nullptr || !pressableKey(code)) return false;
+    return player->leftKey == player->rightKey || isMenuKey(code) || otherActiveHolder(code, seat) >= 0;
+}
+
 int findSharedKeys(SharedKey* first) {
-    int pairs = 0;
+    int clashes = 0;
+    const auto note = [&](KeyClash clash, int a, int b, int32_t code) {
+        if (clashes == 0 && first != nullptr) *first = SharedKey{clash, a, b, code};
+        ++clashes;
+    };
     for (int a = 0; a < kSeatCount; ++a) {
-        if (g_players[a] == nullptr || g_players[a]->active == 0) continue;
-        const Player& one = *g_players[a];
+        const Player* one = keySeat(a);
+        if (one == nullptr) continue;
         for (int b = a + 1; b < kSeatCount; ++b) {
-            if (g_players[b] == nullptr || g_players[b]->active == 0) continue;
-            const Player& other = *g_players[b];
-            const int32_t keys[2] = {one.leftKey, one.rightKey};
+            const Player* other = keySeat(b);
+            if (other == nullptr) continue;
+            const int32_t keys[2] = {one->leftKey, one->rightKey};
             for (int k = 0; k < 2; ++k) {
                 const int32_t code = keys[k];
                 // A seat with the same key on both sides shares it once.
                 if (k == 1 && code == keys[0]) continue;
-                if (!pressableKey(code) || !usesKey(other, code)) continue;
-                if (pairs == 0 && first != nullptr) *first = SharedKey{a, b, code};
-                ++pairs;
+                if (pressableKey(code) && usesKey(*other, code)) note(KeyClash::twoSeats, a, b, code);
             }
         }
     }
-    return pairs;
+    for (int a = 0; a < kSeatCount; ++a) {
+        const Player* one = keySeat(a);
+        if (one != nullptr && pressableKey(one->leftKey) && one->leftKey == one->rightKey)
+            note(KeyClash::bothSides, a, -1, one->leftKey);
+    }
+    for (int a = 0; a < kSeatCount; ++a) {
+        const Player* one = keySeat(a);
+        if (one == nullptr) continue;
+        if (pressableKey(one->leftKey) && isMenuKey(one->leftKey)) note(KeyClash::menuKey, a, -1, one->leftKey);
+        if (one->rightKey != one->leftKey && pressableKey(one->rightKey) && isMenuKey(one->rightKey))
+            note(KeyClash::menuKey, a, -1, one->rightKey);
+    }
+    return clashes;
 }

@@ -72,20 +72,23 @@ void drawNameLine(const Player& player) {
     g_display->drawTextLeft(line, 75);
 }
 
-// capturing: this line's key capture is running, so a held key that another
-// seat holds is named in place of the prompt.
+// capturing: this line's key capture is running, so a held key that is
+// refused is named in place of the prompt. The refusal takes the place of the
+// label too: "F4        -    " and the longest refusal (a 12-character key
+// name) end well inside the colour frame.
 void drawKeyLine(int n, const char* label, int32_t scanCode, bool capturing) {
-    char value[48];
-    if (scanCode != 0) {
-        std::snprintf(value, sizeof value, "%s", g_keyNames.nameOf(scanCode));
-    } else if (capturing && g_refusedKey != 0) {
-        std::snprintf(value, sizeof value, "%s IS PLAYER %d'S KEY", g_keyNames.nameOf(g_refusedKey),
-                      static_cast<int>(g_keyReservations[g_refusedKey]));
-    } else {
-        std::snprintf(value, sizeof value, "CHOOSE KEY");
-    }
     char line[128];
-    std::snprintf(line, sizeof line, "%s: `%s`", label, value);
+    if (scanCode == 0 && capturing && g_refusedKey != 0) {
+        const int32_t holder = g_keyReservations[g_refusedKey];
+        const char* keyName = g_keyNames.nameOf(g_refusedKey);
+        if (holder == kOwnOtherKey) {
+            std::snprintf(line, sizeof line, "%.15s%s IS THIS PLAYER'S OTHER KEY", label, keyName);
+        } else {
+            std::snprintf(line, sizeof line, "%.15s%s IS PLAYER %d'S KEY", label, keyName, static_cast<int>(holder));
+        }
+    } else {
+        std::snprintf(line, sizeof line, "%s: `%s`", label, scanCode != 0 ? g_keyNames.nameOf(scanCode) : "CHOOSE KEY");
+    }
     moveTo(keyLineY(n));
     g_display->drawTextLeft(line, 75);
 }
@@ -133,7 +136,8 @@ int32_t firstPressed(const KeyState& keys, Accept accept, int32_t end = kKeyCode
 void showRefusedKey(const KeyState& keys, int mode) {
     int32_t refused = 0;
     for (int32_t code = 0; code < kKeyCodeCount && refused == 0; ++code)
-        if ((keys.held[code] & 0x80) != 0 && g_keyReservations[code] > 0) refused = code;
+        if ((keys.held[code] & 0x80) != 0 && (g_keyReservations[code] > 0 || g_keyReservations[code] == kOwnOtherKey))
+            refused = code;
     if (refused == g_refusedKey) return;
     g_refusedKey = refused;
     drawPlayerSetup(g_editSeat, mode);
@@ -156,8 +160,11 @@ void captureKey(const KeyState& keys, int32_t& turnKey, int mode) {
     drawPlayerSetup(g_editSeat, mode);
 }
 
-void startCapture(int32_t& turnKey, KeyHandler handler, int mode) {
+// otherKey: the seat's key for the other side. One key for both turns would
+// turn the cycle both ways at once, so never at all.
+void startCapture(int32_t& turnKey, int32_t otherKey, KeyHandler handler, int mode) {
     resetKeyReservations();
+    if (pressableKey(otherKey) && g_keyReservations[otherKey] == 0) g_keyReservations[otherKey] = kOwnOtherKey;
     g_refusedKey = 0;
     g_savedKey = turnKey;
     g_keyboard->install(handler);
@@ -267,8 +274,8 @@ void playerSetupKeys(const KeyState& keys) {
     }
 }
 
-void startLeftKeyCapture() { startCapture(editedSeat().leftKey, leftKeyCaptureKeys, 4); }
-void startRightKeyCapture() { startCapture(editedSeat().rightKey, rightKeyCaptureKeys, 5); }
+void startLeftKeyCapture() { startCapture(editedSeat().leftKey, editedSeat().rightKey, leftKeyCaptureKeys, 4); }
+void startRightKeyCapture() { startCapture(editedSeat().rightKey, editedSeat().leftKey, rightKeyCaptureKeys, 5); }
 void leftKeyCaptureKeys(const KeyState& keys) { captureKey(keys, editedSeat().leftKey, 4); }
 void rightKeyCaptureKeys(const KeyState& keys) { captureKey(keys, editedSeat().rightKey, 5); }
 
@@ -330,11 +337,12 @@ void resetKeyReservations() {
     for (int32_t& entry : g_keyReservations) entry = 0;
     g_keyReservations[0x00] = -1;
     g_keyReservations[key::pause] = -1;
-    // Two seats on one key would turn together: the keys of the other active
-    // seats are refused, each marked with the number of the seat that holds it.
+    // Two seats on one key would turn together: the keys of the other seats
+    // steered by keys are refused, each marked with the number of the seat
+    // that holds it. The computer never reads its seat's keys.
     for (int seat = 0; seat < kSeatCount; ++seat) {
         const Player* player = g_players[seat];
-        if (seat == g_editSeat || player == nullptr || player->active == 0) continue;
+        if (seat == g_editSeat || player == nullptr || !steersByKeys(*player)) continue;
         for (const int32_t code : {player->leftKey, player->rightKey})
             if (pressableKey(code) && g_keyReservations[code] == 0) g_keyReservations[code] = seat + 1;
     }

@@ -27,23 +27,29 @@ constexpr int32_t kNameWidth = 11;
 // "SAVE GAME 9 NOT WRITTEN - NOT A SAVE GAME" and room to spare.
 constexpr int32_t kOutcomeWidth = 50;
 
-// A key column: the key's name, with a star in front when another active
-// seat uses the same key (an active seat only: an inactive one turns nothing).
-void formatKey(char (&field)[24], const Player& player, int seat, int32_t code) {
-    const bool shared = player.active != 0 && otherActiveHolder(code, seat) >= 0;
-    std::snprintf(field, sizeof field, "%s%s", shared ? "*" : "", g_keyNames.nameOf(code));
+// A key column: the key's name, with a star in front when it does more than
+// turn this seat one way (only for a seat steered by its keys: an inactive or
+// computer seat turns nothing with them).
+void formatKey(char (&field)[24], int seat, int32_t code) {
+    std::snprintf(field, sizeof field, "%s%s", clashingKey(seat, code) ? "*" : "", g_keyNames.nameOf(code));
+}
+
+// The state column: who steers, at a glance.
+const char* stateOf(const Player& player) {
+    if (player.active == 0) return "NO";
+    return player.human != 0 ? "YES" : "KI";
 }
 
 void drawSeatRow(int seat) {
     const Player& player = *g_players[seat];
     char left[24];
     char right[24];
-    formatKey(left, player, seat, player.leftKey);
-    formatKey(right, player, seat, player.rightKey);
+    formatKey(left, seat, player.leftKey);
+    formatKey(right, seat, player.rightKey);
     char row[160];
     // The precisions bound every read of the name to its 20-byte field.
     std::snprintf(row, sizeof row, "%2d  %11.11s        %3.3s %13.13s %13.13s    %5d   %6d", seat + 1, player.name,
-                  player.active != 0 ? "YES" : "NO", left, right, player.games, player.totalScore);
+                  stateOf(player), left, right, player.games, player.totalScore);
     g_display->drawTextLeft(row, 80);
 }
 
@@ -64,20 +70,33 @@ void drawSeatColour(int seat) {
     display.textX = rowX;
 }
 
-// Below the table: the first pair of active seats on one key, and how many
-// more pairs there are; nothing when every active seat has keys of its own.
+// Below the table: the first starred key, and how many more there are;
+// nothing when every seat steered by keys has two keys of its own.
 void drawSharedKeyLine() {
-    SharedKey pair;
-    const int pairs = findSharedKeys(&pair);
-    if (pairs == 0) return;
+    SharedKey clash;
+    const int clashes = findSharedKeys(&clash);
+    if (clashes == 0) return;
     Display& display = *g_display;
     display.textX = kTableX;
     display.textY = kTableY + 13 * display.lineHeight;  // the row after seat 10
     char line[96];
-    int length = std::snprintf(line, sizeof line, "* PLAYER %d AND PLAYER %d BOTH USE %s", pair.first + 1,
-                               pair.second + 1, g_keyNames.nameOf(pair.code));
-    if (pairs > 1 && length > 0)
-        std::snprintf(line + length, sizeof line - static_cast<size_t>(length), " (+%d MORE)", pairs - 1);
+    const char* keyName = g_keyNames.nameOf(clash.code);
+    int length = 0;
+    switch (clash.clash) {
+    case KeyClash::twoSeats:
+        length = std::snprintf(line, sizeof line, "* PLAYER %d AND PLAYER %d BOTH USE %s", clash.first + 1,
+                               clash.second + 1, keyName);
+        break;
+    case KeyClash::bothSides:
+        length = std::snprintf(line, sizeof line, "* PLAYER %d TURNS BOTH WAYS WITH %s", clash.first + 1, keyName);
+        break;
+    case KeyClash::menuKey:
+        length = std::snprintf(line, sizeof line, "* PLAYER %d TURNS WITH %s, A KEY OF THE MENUS", clash.first + 1,
+                               keyName);
+        break;
+    }
+    if (clashes > 1 && length > 0)
+        std::snprintf(line + length, sizeof line - static_cast<size_t>(length), " (+%d MORE)", clashes - 1);
     g_display->drawTextLeft(line, 80);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/record_image.h"
+#include "input/key_names.h"
 #include "screens/setup_screen.h"
 #include "support/setup_fixture.h"
 
@@ -252,8 +253,8 @@ TEST_F(PlayerSetupTest, KeyCapture) {
 }
 
 // Seats 1 and 2 play (human), seat 5 plays (computer), seat 4 sits out; seat
-// 3 chooses a key. A key of another active seat is refused, and while it is
-// held the prompt says whose it is.
+// 3 chooses a key. A key of another seat steered by keys, or the seat's own
+// other key, is refused, and while it is held the prompt says whose it is.
 TEST_F(PlayerSetupTest, CaptureRefusesTheKeysOfOtherActiveSeatsAndNamesTheirHolder) {
     struct Case {
         const char* what;
@@ -264,9 +265,10 @@ TEST_F(PlayerSetupTest, CaptureRefusesTheKeysOfOtherActiveSeatsAndNamesTheirHold
     const Case cases[] = {
         {"seat 2's key", key::f4, 0xCB, "LEFT IS PLAYER 2'S KEY"},
         {"seat 1's key, for the right key", key::f5, key::leftControl, "LCONTROL IS PLAYER 1'S KEY"},
-        {"a computer seat's key", key::f4, key::capital, "CAPITAL IS PLAYER 5'S KEY"},
+        {"a computer seat's key", key::f4, key::capital, nullptr},
         {"an inactive seat's key", key::f4, 0x31, nullptr},
-        {"the seat's own other key", key::f4, testkey::b, nullptr},
+        {"the seat's own right key, for the left", key::f4, testkey::b, "B IS THIS PLAYER'S OTHER KEY"},
+        {"the seat's own left key, for the right", key::f5, 0x2F, "V IS THIS PLAYER'S OTHER KEY"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,6 +283,9 @@ TEST_F(PlayerSetupTest, CaptureRefusesTheKeysOfOtherActiveSeatsAndNamesTheirHold
         const auto line = [&](const std::string& value) {
             return left ? shows(200, 260, leftKeyLine(value), 75) : shows(200, 280, rightKeyLine(value), 75);
         };
+        const auto refusal = [&](const std::string& text) {
+            return shows(200, left ? 260 : 280, (left ? "F4        -    " : "F5        -    ") + text, 75);
+        };
 
         hold(c.code);
         if (c.whileHeld == nullptr) {
@@ -291,7 +296,7 @@ TEST_F(PlayerSetupTest, CaptureRefusesTheKeysOfOtherActiveSeatsAndNamesTheirHold
         }
         EXPECT_EQ(turnKey, 0);
         EXPECT_EQ(handler(), left ? &leftKeyCaptureKeys : &rightKeyCaptureKeys);
-        EXPECT_TRUE(line(c.whileHeld));
+        EXPECT_TRUE(refusal(c.whileHeld));
         // The other key line never names the holder.
         EXPECT_TRUE(left ? shows(200, 280, rightKeyLine("B"), 75) : shows(200, 260, leftKeyLine("V"), 75));
         const uint64_t presents = headless::presents();
@@ -306,6 +311,36 @@ TEST_F(PlayerSetupTest, CaptureRefusesTheKeysOfOtherActiveSeatsAndNamesTheirHold
         press({testkey::x});
         EXPECT_EQ(turnKey, testkey::x);
         EXPECT_TRUE(line("X"));
+    }
+}
+
+// The longest refusals, of the longest key names, end inside the dialog's
+// colour frame, which stays whole across their row.
+TEST_F(PlayerSetupTest, TheRefusalStaysInsideTheColourFrame) {
+    int32_t longestPad = platform::kPadCodeBase;
+    for (int32_t code = platform::kPadCodeBase; code < platform::kPadCodeBase + platform::kPadCodeCount; ++code)
+        if (std::strlen(g_keyNames.nameOf(code)) > std::strlen(g_keyNames.nameOf(longestPad))) longestPad = code;
+    seat(6).active = 1;      // seat 7: NUMPAD0 and NUMPADDOT
+    seat(9).active = 1;
+    seat(9).rightKey = longestPad;
+    seat(0).rightKey = 0x9C;  // NUMPADENTER, seat 1's own other key
+    seat(0).color = 252;
+    for (int32_t code : {0x53, longestPad, 0x9C}) {
+        SCOPED_TRACE(g_keyNames.nameOf(code));
+        open(0);
+        press({key::f4});
+        hold(code);
+        ASSERT_EQ(handler(), &leftKeyCaptureKeys);
+        for (int32_t y = 260; y < 280; ++y) {
+            EXPECT_EQ(shownPixel(770, y), 252) << "frame at row " << y;
+            for (int32_t x = 750; x < 800; ++x) {
+                if (x == 770) continue;
+                EXPECT_EQ(shownPixel(x, y), 0) << "ink at (" << x << ", " << y << ")";
+            }
+        }
+        headless::releaseAllKeys();
+        press({key::escape});
+        press({key::escape});
     }
 }
 

@@ -401,7 +401,35 @@ TEST_F(SetupScreenTest, SharedKeysOfActiveSeatsAreMarked) {
          3, " 4     Player 4         NO          LEFT             M        0        0", ""},
         {"one seat with one key on both sides",
          [this] { seat(0).rightKey = key::leftControl; },
-         0, " 1     Player 1        YES      LCONTROL      LCONTROL        0        0", ""},
+         0, " 1     Player 1        YES     *LCONTROL     *LCONTROL        0        0",
+         "* PLAYER 1 TURNS BOTH WAYS WITH LCONTROL"},
+        {"a computer seat on a human seat's key, or on one key for both sides",
+         [this] {
+             seat(4).active = 1;
+             seat(4).human = 0;
+             seat(4).leftKey = 0xCB;
+             seat(4).rightKey = 0xCB;
+         },
+         4, " 5     Player 5         KI          LEFT          LEFT        0        0", ""},
+        {"a seat turning with SPACE, which the menus take",
+         [this] { seat(7).active = 1; },
+         7, " 8     Player 8        YES        *SPACE          RALT        0        0",
+         "* PLAYER 8 TURNS WITH SPACE, A KEY OF THE MENUS"},
+        {"menu keys of a seat: R and a pad's START",
+         [this] {
+             seat(5).active = 1;
+             seat(5).leftKey = key::r;
+             seat(5).rightKey = platform::kPadCodeBase + platform::kPadInputs + platform::padInput::start;
+         },
+         5, " 6     Player 6        YES            *R   *PAD2 START        0        0",
+         "* PLAYER 6 TURNS WITH R, A KEY OF THE MENUS (+1 MORE)"},
+        {"a shared pair is named before a menu key",
+         [this] {
+             seat(7).active = 1;
+             seat(7).rightKey = 0xCD;
+         },
+         7, " 8     Player 8        YES        *SPACE        *RIGHT        0        0",
+         "* PLAYER 2 AND PLAYER 8 BOTH USE RIGHT (+1 MORE)"},
         {"three seats on one key make three pairs",
          [this] {
              for (int s : {4, 9}) {
