@@ -441,6 +441,8 @@ TEST_F(PlayerSetupTest, InputsThatAreNotKeyboardKeysTypeNothing) {
     const Case cases[] = {
         {"PAD1 A", {platform::kPadCodeBase + platform::padInput::a}, "Player 1"},
         {"the last input of the last pad", {platform::kPadCodeBase + platform::kPadCodeCount - 1}, "Player 1"},
+        {"a phone's left touch", {phoneLeftCode(1)}, "Player 1"},
+        {"a joined machine's A", {machineCode(2, testkey::a)}, "Player 1"},
         {"the last key code of all", {kKeyCodeCount - 1}, "Player 1"},
         {"a pad input beside a letter", {testkey::a, platform::kPadCodeBase + platform::padInput::b}, "Player 1A"},
     };
