@@ -3,6 +3,7 @@
 #include "effects/random.h"
 #include "effects/ripples.h"
 #include "game/play_control.h"
+#include "game/round_history.h"
 #include "game/round_recorder.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
@@ -74,7 +75,8 @@ void runFrame(FrameState& state) {
         g_roundRecorder.noteFrame(g_keyboard->keys.held, play);
         if (play) playStep(liveRefresh);
         // Scored or left with ESC: the round is kept as the last round.
-        if (g_roundRecorder.recording && g_keyboard->keyHandler.load() != playKeys) keepRoundRecording();
+        if ((g_roundRecorder.recording || scoredRoundPending()) && g_keyboard->keyHandler.load() != playKeys)
+            keepRoundRecording();
         if (g_screen == 1) titleStep(state);
         showPause(state);
     }

@@ -7,9 +7,11 @@
 #include <system_error>
 
 #include "app/data_files.h"
+#include "app/history_table.h"
 #include "app/message_loop.h"
 #include "app/replay_check.h"
 #include "app/start_up.h"
+#include "game/round_history.h"
 #include "game/settings_file.h"
 #include "platform/file_places.h"
 #include "platform/platform.h"
@@ -18,13 +20,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brask [--window] [--replay FILE [--check]]\n"
+    "usage: brask [--window] [--replay FILE [--check]] [--history [FILE]]\n"
     "  (no option)  play full screen\n"
     "  --window     play in a resizable window\n"
     "  --replay FILE          show the round recorded in FILE, then end\n"
     "  --replay FILE --check  play it again without a window and compare its\n"
     "                         outcome: exit 0 when equal, 1 when not, 2 when\n"
     "                         FILE is not a valid replay\n"
+    "  --history [FILE]       print the rounds kept in FILE (history.jsonl in\n"
+    "                         the game folder) as a table per name, then end\n"
     "  -h, --help   show this text\n"
     "  --version    show the version\n";
 
@@ -39,7 +43,8 @@ std::string shownFolder(const char* folder) {
 void printFolders() {
     std::printf("Files:\n"
                 "  title picture, palette and sound from %s\n"
-                "  save games, settings and the last round's replay in %s\n"
+                "  save games, settings, the last round's replay, every round (rounds/)\n"
+                "  and the history of rounds (history.jsonl) in %s\n"
                 "Started in a folder that holds quelm4ra.bmp, the game keeps all of them there.\n",
                 shownFolder(g_filePlaces.dataFolder).c_str(), shownFolder(g_filePlaces.gameFolder).c_str());
 }
@@ -59,6 +64,11 @@ int runGame(int argc, char** argv) {
                 return 2;
             }
             replayFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--history") == 0) {
+            // FILE is optional: the next word is it unless it is an option.
+            const bool named = i + 1 < argc && argv[i + 1][0] != '-';
+            const std::string file = named ? argv[++i] : gameFilePath(kHistoryFile, FileUse::read).text;
+            return showHistory(file.c_str(), stdout, stderr);
         } else if (std::strcmp(argv[i], "--check") == 0) {
             check = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

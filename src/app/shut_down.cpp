@@ -33,6 +33,8 @@ void shutDown() {
     platform::soundPlaySync(dataFilePath(kClosingSoundFile).text, kClosingSoundLimitMilliseconds,
                             closeRequestedAgain);
     if (g_frameThread.joinable()) g_frameThread.join();
+    // The last round's files are still on their way to the disk.
+    platform::backgroundFinish();
     delete g_display;
     g_display = nullptr;
     delete g_keyboard;

@@ -11,6 +11,7 @@
 #include "game/close_request.h"
 #include "game/play_control.h"
 #include "game/roster.h"
+#include "game/round_history.h"
 #include "input/keyboard.h"
 #include "platform/file_places.h"
 #include "platform/platform.h"
@@ -78,6 +79,7 @@ bool startUp(const char* replayFile) {
     showMainMenu();
     g_speed = 2;
     g_random.seed(static_cast<uint32_t>(std::time(nullptr)));
+    noteGameStarted();
     // Checked before the window opened; a file that went bad since simply
     // leaves the menu.
     if (replayFile != nullptr) watchReplay(replayFile, true);

@@ -14,6 +14,7 @@ int32_t aliveCount = 0;
 int32_t humansAlive = 0;
 int32_t roundEndCountdown = 0;
 Explosion* g_explosions[kSeatCount] = {};
+int32_t g_crashOrder[kSeatCount] = {};
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr int32_t kCountdownStart = 230;
 void goOut(int seat, Player& player) {
     // The k-th cycle out gets k - 1: aliveCount still counts this one.
     player.roundScore = wrapAdd(player.roundScore, participants - aliveCount);
+    g_crashOrder[seat] = participants - aliveCount + 1;
     if (isInField(player.x, player.y) == 0) player.escaped = 1;
     player.alive = 0;
     player.mutate();
@@ -65,6 +67,7 @@ void setUpRoundSeats() {
         player.alive = player.active;
         player.escaped = 0;
         player.roundScore = 0;
+        g_crashOrder[seat] = 0;
         // An explosion still running from the last round would paint into the new arena.
         delete g_explosions[seat];
         g_explosions[seat] = nullptr;

@@ -16,6 +16,9 @@ extern int32_t humansAlive;
 extern int32_t roundEndCountdown;
 // Each seat's running crash explosion, nullptr when it has none.
 extern Explosion* g_explosions[kSeatCount];
+// Per seat, its place in the order of going out this round: 1 for the
+// first, 0 while (or if, at the end) still moving.
+extern int32_t g_crashOrder[kSeatCount];
 
 // Counts the participants, resets every seat's round fields and start point,
 // counts the round as played for each active seat, and removes any explosion

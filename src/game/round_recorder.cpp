@@ -6,6 +6,7 @@
 #include "effects/random.h"
 #include "game/field_hash.h"
 #include "game/play_control.h"
+#include "game/round_archive.h"
 #include "platform/file_places.h"
 #include "platform/platform.h"
 #include "video/display.h"
@@ -152,8 +153,11 @@ void takeEndField() {
 void forgetEndField() { s_endFieldTaken = false; }
 
 void keepRoundRecording() {
-    if (!g_roundRecorder.recording) return;
-    if (!g_roundRecorder.finish(roundOutcome(g_roundRecorder.playFrames))) return;
-    const FilePath file = gameFilePath(kLastRoundFile, FileUse::write);
-    platform::fileWriteAtomic(file.text, g_roundRecorder.bytes.data(), g_roundRecorder.bytes.size());
+    const bool kept = g_roundRecorder.recording && g_roundRecorder.finish(roundOutcome(g_roundRecorder.playFrames));
+    if (kept) {
+        // The statistics screen's R reads it straight away: written here, not later.
+        const FilePath file = gameFilePath(kLastRoundFile, FileUse::write);
+        platform::fileWriteAtomic(file.text, g_roundRecorder.bytes.data(), g_roundRecorder.bytes.size());
+    }
+    archiveRound(kept ? &g_roundRecorder.bytes : nullptr);
 }

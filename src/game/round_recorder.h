@@ -47,5 +47,6 @@ ReplayOutcome roundOutcome(uint32_t playFrames);
 // cover the field; a round left with ESC is taken at the end of its frame.
 void takeEndField();
 void forgetEndField();
-// Ends the recording and writes it as the last round's replay.
+// Ends the recording and writes it as the last round's replay; the round
+// is kept in the rounds folder too, and a scored one in the history.
 void keepRoundRecording();

@@ -56,6 +56,7 @@ constexpr int32_t digit0 = 0x0B;
 constexpr int32_t backspace = 0x0E;
 constexpr int32_t tab = 0x0F;
 constexpr int32_t r = 0x13;
+constexpr int32_t t = 0x14;
 constexpr int32_t returnKey = 0x1C;
 constexpr int32_t leftControl = 0x1D;
 constexpr int32_t s = 0x1F;

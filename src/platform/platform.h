@@ -306,6 +306,25 @@ std::FILE* fileOpenRead(const char* fileName);
 // diskFull, never the signal that would end the process.
 FileStatus fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t size);
 
+// Appends text and a line end to fileName, a regular file made with the
+// permission bits 0600 when it is not there, in one write, flushed to the
+// disk. A file whose last line was cut (no line end: power went mid-write)
+// gets its line end first, so the new line stands on its own. Never blocks
+// on a FIFO or device of that name (notRegular).
+FileStatus fileAppendLine(const char* fileName, const char* text, size_t size);
+
+// Any thread. The calendar time now, in the local time zone.
+struct CalendarTime {
+    int32_t year = 0;
+    int32_t month = 0;  // 1 to 12
+    int32_t day = 0;    // 1 to 31
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+    int32_t utcOffsetMinutes = 0;  // east of UTC positive
+};
+CalendarTime calendarNow();
+
 // Any thread. Writes the absolute path of the folder that holds the running
 // executable, without a trailing slash, into folder (size bytes); false (and
 // folder empty) when the system does not tell or the path does not fit.
@@ -314,5 +333,17 @@ bool executableFolder(char* folder, size_t size);
 // with the permission bits 0700 (only the owner may look inside); folders that
 // exist keep their own. true when folder exists afterwards.
 bool folderCreatePrivate(const char* folder);
+
+// --------------------------------------------------------- background work ----
+
+// Work that must not hold up a frame (files kept after a round) runs on one
+// background thread, one job after another in the order posted.
+using BackgroundJob = void (*)(void* data);
+// Any thread. Queues job(data) and returns at once; the job owns data and
+// frees it. false when the job could not be queued (the caller keeps data).
+bool backgroundPost(BackgroundJob job, void* data);
+// Any thread but a job's. Waits until every job posted before has run.
+// Shutdown calls it, so nothing posted is lost when the game ends.
+void backgroundFinish();
 
 }  // namespace platform

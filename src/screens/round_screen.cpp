@@ -1,15 +1,18 @@
 #include "screens/round_screen.h"
 
 #include "effects/wrap.h"
+#include "game/match.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "game/round.h"
+#include "game/round_history.h"
 #include "game/round_recorder.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
 #include "screens/main_menu.h"
 #include "screens/statistics.h"
 #include "screens/window_events.h"
+#include "screens/winner_screen.h"
 #include "video/arena.h"
 #include "video/display.h"
 
@@ -17,6 +20,10 @@ namespace {
 
 constexpr int32_t kGetReadyMilliseconds = 1000;
 constexpr int32_t kMenuFadeBlanks = 5;
+
+// A round started from the menu, as against one played again from its
+// replay: only a live round counts for the match and the history.
+bool s_liveRound = false;
 
 void waitAndPresent() {
     platform::waitVerticalBlank();
@@ -76,6 +83,8 @@ void startRound() {
     waitAndPresent();
 
     g_keyboard->install(playKeys);
+    s_liveRound = true;
+    forgetScoredRound();
     roundStartEnds();
 }
 
@@ -83,6 +92,7 @@ void playKeys(const KeyState& keys) {
     turnSeats(keys);
     if (isPressed(keys, key::escape)) {
         abandonRound();
+        s_liveRound = false;
         showMainMenu();
         // A PAUSE in the same poll must not start the cycles again on the menu,
         // where the round-end tests would score the abandoned round.
@@ -114,5 +124,17 @@ void endRound() {
     // The statistics are about to cover the field the round ended on.
     takeEndField();
     scoreRound();
-    showStatistics();
+    if (!s_liveRound) {
+        showStatistics();
+        return;
+    }
+    s_liveRound = false;
+    countMatchRound();
+    const int winner = matchWinner();
+    noteScoredRound(winner);
+    if (winner >= 0) {
+        showWinner(winner);
+    } else {
+        showStatistics();
+    }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "effects/wrap.h"
+#include "game/match.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "game/save_game.h"
@@ -100,6 +101,21 @@ void drawSharedKeyLine() {
     g_display->drawTextLeft(line, 80);
 }
 
+// The match target stands on its own in the left column, beside the legend.
+constexpr int32_t kTargetX = 10;
+constexpr int32_t kTargetWidth = 22;
+
+void drawTargetLine() {
+    Display& display = *g_display;
+    char shown[24];
+    formatTarget(shown, sizeof shown, targetSetting());
+    char line[40];
+    std::snprintf(line, sizeof line, "T - TARGET: %s", shown);
+    display.textX = kTargetX;
+    display.textY = kLegendY;
+    display.drawTextLeft(line, kTargetWidth);
+}
+
 void redrawSpeedLines() {
     g_display->beginText(0, kTextColour);
     drawSpeedLines();
@@ -169,6 +185,7 @@ void showSetupWithOutcome(const char* outcome) {
     display.drawTextLeft("LCTRL  F1-F9  -    SAVE GAME 1-9", 40);
     display.textY += display.lineHeight;
     display.drawTextLeft("LALT+RALT     -    RESET ALL SCORES", 40);
+    drawTargetLine();
 
     display.textX = kTableX;
     display.textY = kTableY;
@@ -258,8 +275,17 @@ void setupKeys(const KeyState& keys) {
     }
     if (isPressed(keys, key::f10)) drawPlayerSetup(9, 0);
 
+    if (isPressed(keys, key::t)) {
+        stepTarget();
+        g_display->beginText(0, kTextColour);
+        drawTargetLine();
+        g_display->endText();
+        g_display->present();
+    }
+
     if (isChord(keys, key::rightAlt, key::leftAlt)) {
         resetAllScores();
+        startNewMatch();
         showSetupWithOutcome("ALL SCORES RESET");
     }
     if (isPressed(keys, key::tab)) showKeyCheck();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "effects/wrap.h"
+#include "game/match.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "input/keyboard.h"
@@ -22,6 +24,27 @@ constexpr int32_t kShortField = 25;
 constexpr int32_t kRowField = 80;
 
 const char* yesNo(int32_t flag) { return flag != 0 ? "YES" : "NO"; }
+
+// While a match has a target: the target, and what the leader still needs.
+void drawTargetLine() {
+    const int32_t target = targetPoints();
+    const int leader = matchLeader();
+    if (target == 0 || leader < 0) return;
+    const Player& player = *g_players[leader];
+    char line[96];
+    if (matchWinner() == leader) {
+        std::snprintf(line, sizeof line, "TARGET %d - %.11s HAS WON THE MATCH", target, player.name);
+    } else if (player.totalScore >= target) {
+        std::snprintf(line, sizeof line, "TARGET %d - LEVEL AT THE TOP, PLAY ON", target);
+    } else {
+        const int32_t needed = wrapSub(target, player.totalScore);
+        std::snprintf(line, sizeof line, "TARGET %d - %.11s NEEDS %d MORE", target, player.name, needed);
+    }
+    Display& display = *g_display;
+    display.textX = kTableColumn;
+    display.textY = kFooterRow - 2 * display.lineHeight;
+    display.drawTextLeft(line, kRowField);
+}
 
 }  // namespace
 
@@ -62,6 +85,7 @@ void drawStatistics() {
         display.textY += display.lineHeight;
     }
 
+    drawTargetLine();
     display.textX = kTitleColumn;
     display.textY = kFooterRow;
     display.drawTextLeft("Press Space to continue", kShortField);

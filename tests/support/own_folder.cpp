@@ -1,0 +1,28 @@
+// Every test process runs in an empty folder of its own, removed at its
+// end: rounds that end in a test keep their replays, the rounds folder and
+// the history in the game folder (the current folder in tests), and none of
+// that may land in the build tree. Tests that need their own folder still
+// make one (TempDir) inside it.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class OwnFolder : public ::testing::Environment {
+public:
+    void SetUp() override { folder_ = std::make_unique<TempDir>(); }
+    void TearDown() override {
+        // Files still being written must not land after the folder is gone.
+        platform::backgroundFinish();
+        folder_.reset();
+    }
+
+private:
+    std::unique_ptr<TempDir> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const s_ownFolder = ::testing::AddGlobalTestEnvironment(new OwnFolder);
+
+}  // namespace
