@@ -1,0 +1,135 @@
+// The end of a match: the winner screen comes instead of the statistics
+// exactly when the rule says, and its keys.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/match.h"
+#include "game/settings.h"
+#include "screens/replay_screen.h"
+#include "screens/winner_screen.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class WinnerScreenTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        resetSettings();
+        ASSERT_TRUE(changeSetting("target", "50"));
+        seat({0, 1});
+    }
+
+    // A round in which seat 0 goes out first (0 points) and seat 1 second
+    // (1 point); nobody survives.
+    void playScoredRound() {
+        startRoundFromMenu();
+        ASSERT_TRUE(playing());
+        blockAhead(0);
+        frame();
+        blockAhead(1);
+        frame();
+    }
+
+    static bool winnerShown() { return handler() == winnerKeys; }
+};
+
+}  // namespace
+
+TEST_F(WinnerScreenTest, ComesWhenTheRoundTakesOneSeatToTheTarget) {
+    g_players[1]->totalScore = 49;
+    g_players[0]->totalScore = 30;
+    const int32_t roundsBefore = g_matchRounds;
+    playScoredRound();
+    EXPECT_TRUE(winnerShown());
+    EXPECT_EQ(g_players[1]->totalScore, 50);
+    EXPECT_EQ(g_matchRounds, roundsBefore + 1);
+    // WINNER above, the name large in the seat's colour below it.
+    EXPECT_GT(countInRows(100, 120), 0);
+    int inColour = 0;
+    for (int32_t y = 160; y < 240; ++y)
+        for (int32_t x = 0; x < 800; ++x) inColour += pixel(x, y) == g_players[1]->shownColor() ? 1 : 0;
+    EXPECT_GT(inColour, 200);
+}
+
+TEST_F(WinnerScreenTest, NoWinnerBelowTheTargetOrLevelAtTheTop) {
+    const struct {
+        const char* what;
+        int32_t total0;
+        int32_t total1;
+    } cases[] = {{"below", 30, 40}, {"level at the top after the round", 51, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_players[0]->totalScore = c.total0;
+        g_players[1]->totalScore = c.total1;
+        playScoredRound();
+        EXPECT_TRUE(statisticsShown());
+        backToMenu();
+    }
+}
+
+TEST_F(WinnerScreenTest, SpaceStartsANewMatchWithTheRosterKept) {
+    std::strcpy(g_players[1]->name, "Anna");
+    g_players[1]->totalScore = 60;
+    playScoredRound();
+    ASSERT_TRUE(winnerShown());
+    const int32_t match = g_matchNumber;
+    tap({key::space});
+    frame();
+    EXPECT_EQ(handler(), menuKeys);
+    EXPECT_EQ(g_matchNumber, match + 1);
+    EXPECT_EQ(g_matchRounds, 0);
+    for (const Player* player : g_players) {
+        EXPECT_EQ(player->totalScore, 0);
+        EXPECT_EQ(player->games, 0);
+    }
+    EXPECT_STREQ(g_players[1]->name, "Anna");
+    EXPECT_EQ(g_players[0]->active, 1);
+    EXPECT_EQ(g_players[1]->active, 1);
+}
+
+TEST_F(WinnerScreenTest, EscapeKeepsTheTotals) {
+    g_players[1]->totalScore = 60;
+    playScoredRound();
+    ASSERT_TRUE(winnerShown());
+    const int32_t match = g_matchNumber;
+    tap({key::escape});
+    frame();
+    EXPECT_EQ(handler(), menuKeys);
+    EXPECT_EQ(g_running.load(), 1) << "ESC here leaves the screen, not the game";
+    EXPECT_EQ(g_players[1]->totalScore, 61);
+    EXPECT_EQ(g_players[1]->games, 1);
+    EXPECT_EQ(g_matchNumber, match);
+}
+
+TEST_F(WinnerScreenTest, RoundsLeftWithEscapeNeverEndAMatch) {
+    g_players[1]->totalScore = 80;
+    const int32_t rounds = g_matchRounds;
+    startRoundFromMenu();
+    ASSERT_TRUE(playing());
+    tap({key::escape});
+    frame();
+    EXPECT_EQ(handler(), menuKeys);
+    EXPECT_EQ(g_matchRounds, rounds);
+}
+
+TEST_F(WinnerScreenTest, RWatchesTheDecidingRoundAndComesBack) {
+    g_players[1]->totalScore = 49;
+    playScoredRound();
+    ASSERT_TRUE(winnerShown());
+    const std::vector<uint8_t> shown = backBufferCopy();
+    const int32_t rounds = g_matchRounds;
+    tap({key::r});
+    frame();
+    ASSERT_TRUE(g_replayShown);
+    frames(200);
+    tap({key::escape});
+    frame();
+    EXPECT_FALSE(g_replayShown);
+    EXPECT_TRUE(winnerShown());
+    EXPECT_EQ(backBufferCopy(), shown);
+    // The replayed round was no new round of the match.
+    EXPECT_EQ(g_matchRounds, rounds);
+    EXPECT_EQ(g_players[1]->totalScore, 50);
+}
