@@ -3,11 +3,12 @@
 // of computer seats), a frame the headless screen saved as a BMP, small BMP
 // and WAV files of every kind the readers accept, and the data files the
 // build generated (title picture, palette, closing sound) where they exist,
-// and the regression rounds' replays.
+// the regression rounds' replays, and history lines written by the game's
+// own encoder.
 //
 //   brask_fuzz_seeds OUTPUT_FOLDER [DATA_FOLDER]
 //
-// OUTPUT_FOLDER gets palette/, bmp/, save/, wav/ and replay/.
+// OUTPUT_FOLDER gets palette/, bmp/, save/, wav/, replay/ and history/.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "game/roster.h"
 #include "game/save_game.h"
 #include "input/keyboard.h"
+#include "platform/history_json.h"
 #include "platform/headless/headless.h"
 #include "screens/main_menu.h"
 #include "screens/player_setup.h"
@@ -221,6 +223,39 @@ void writeReplaySeeds(const fs::path& folder) {
     }
 }
 
+// History: a file of whole lines, and one whose last line is cut.
+void writeHistorySeeds(const fs::path& folder) {
+    platform::HistoryRound round;
+    round.time = "2026-12-21T18:05:09+01:00";
+    round.started = "2026-12-21T17:00:00+01:00";
+    round.match = 1;
+    round.round = 3;
+    round.speed = 2;
+    round.target = 10;
+    round.winner = 2;
+    round.replay = "rounds/20261221-180509-3.rpl";
+    for (int seat = 1; seat <= 3; ++seat) {
+        platform::HistorySeat entry;
+        entry.seat = seat;
+        entry.name = "Player " + std::to_string(seat);
+        entry.colour = 250;
+        entry.crashOrder = seat == 2 ? 0 : seat;
+        entry.roundPoints = seat * 4;
+        entry.totalPoints = seat * 9;
+        entry.games = 3;
+        entry.escaped = seat == 3;
+        round.seats.push_back(entry);
+    }
+    const std::string line = platform::historyEncode(round) + "\n";
+    round.winner = 0;
+    round.replay.clear();
+    const std::string plain = platform::historyEncode(round) + "\n";
+    const std::string whole = line + plain;
+    put(folder / "two_lines.jsonl", std::vector<uint8_t>(whole.begin(), whole.end()));
+    const std::string cut = plain + line.substr(0, line.size() / 2);
+    put(folder / "cut_line.jsonl", std::vector<uint8_t>(cut.begin(), cut.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,12 +265,13 @@ int main(int argc, char** argv) {
     }
     const fs::path out = fs::absolute(argv[1]);
     const fs::path data = argc > 2 ? fs::absolute(argv[2]) : fs::path();
-    for (const char* name : {"palette", "bmp", "save", "wav", "replay"}) fs::create_directories(out / name);
+    for (const char* name : {"palette", "bmp", "save", "wav", "replay", "history"}) fs::create_directories(out / name);
 
     writePictureSeeds(out / "bmp");
     writeSoundSeeds(out / "wav");
     writeSaveSeeds(out / "save");
     writeReplaySeeds(out / "replay");
+    writeHistorySeeds(out / "history");
     if (!data.empty()) {
         copyIfThere(data / "quelm4ra.bmp", out / "bmp" / "quelm4ra.bmp");
         copyIfThere(data / "palette.bmp", out / "bmp" / "palette.bmp");
