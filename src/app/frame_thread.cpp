@@ -64,6 +64,11 @@ void showPause(FrameState& state) {
 
 void runFrame(FrameState& state) {
     platform::waitVerticalBlank();
+    stepFrame(state);
+    g_display->present();
+}
+
+void stepFrame(FrameState& state) {
     g_keyboard->poll();
     if (g_replayShown) {
         // The replay keeps its own word over the picture.
@@ -83,7 +88,6 @@ void runFrame(FrameState& state) {
     // Only a round in play holds the whole keyboard: every other screen,
     // PAUSE and a lost focus (which pauses) give it back to the desktop.
     platform::keyboardGrab(g_keyboard->keyHandler.load() == playKeys && g_playEnabled.load() != 0);
-    g_display->present();
 }
 
 int frameThread() {

@@ -9,7 +9,10 @@ struct FrameState {
     bool pauseShown = false;  // the screen's overlay says PAUSED
 };
 
-// One frame: wait, poll, play step, title step, present.
+// One frame: wait, the frame's own work, present.
 void runFrame(FrameState& state);
+// The frame's own work between the wait and the present: poll, play step,
+// title step. Apart so that its cost can be measured without the screen's.
+void stepFrame(FrameState& state);
 // Loops runFrame until g_running is cleared; returns 0.
 int frameThread();

@@ -1,4 +1,5 @@
-// The frame loop's title step: drop schedule, picture copy, menu on top.
+// The frame loop: what a frame does apart from the screen, and the title
+// step: drop schedule, picture copy, menu on top.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,23 @@ namespace {
 class FrameThreadTest : public GameFixture {};
 
 }  // namespace
+
+TEST_F(FrameThreadTest, TheFramesOwnWorkNeitherWaitsNorPresents) {
+    startRoundFromMenu();
+    const Player& p = *g_players[0];
+    const int32_t x = p.x;
+    const uint64_t blanks = headless::verticalBlanks();
+    const uint64_t presents = headless::presents();
+    const uint64_t reads = headless::keyboardReads();
+    stepFrame(frameState);
+    EXPECT_EQ(p.x, x + 2) << "the round moved on";
+    EXPECT_EQ(headless::keyboardReads(), reads + 1);
+    EXPECT_EQ(headless::verticalBlanks(), blanks);
+    EXPECT_EQ(headless::presents(), presents);
+    runFrame(frameState);
+    EXPECT_EQ(headless::verticalBlanks(), blanks + 1);
+    EXPECT_EQ(headless::presents(), presents + 1);
+}
 
 TEST_F(FrameThreadTest, FirstDropInTheNinthTitleFrameThenOneToFifteenApart) {
     Random expected;
