@@ -4,12 +4,14 @@
 // file as it was.
 //
 // The replacement must not surprise the player either: a file the player may
-// not write (no write bit, or another user's) is left alone; a symlink is
-// written through to the file it names, which is replaced in its own folder;
-// and where the folder takes no new files but the file itself may be written,
+// not write (no write bit, or another user's) is left alone; a symlink the
+// player made is written through to the file it names, which is replaced in
+// its own folder, while one another user made is not followed at all; and
+// where the folder takes no new files but the file itself may be written,
 // the file is rewritten in place, the one way left.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -56,15 +58,33 @@ void ignoreFileSizeSignal() {
     sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-// The file fileName finally names, following symlinks (also one that points
-// to nothing yet: the file is then made where it points). false with errno
-// set when the chain cannot be followed.
+// In a folder others may write to (a shared 1777 one the game was started
+// in), anyone can plant "lastround.rpl -> ~/.bashrc" and have the player's
+// next save overwrite that file. So, as the kernel does in sticky folders, a
+// link is followed only when the player owns it; refused, the player hears
+// why, since the save itself only says NO PERMISSION.
+bool linkIsPlayers(const std::string& link, const struct stat& info) {
+    if (info.st_uid == ::geteuid()) return true;
+    std::fprintf(stderr,
+                 "brask: not writing through %s: the link belongs to another user (uid %u), and the game follows "
+                 "only links of the player's own\n",
+                 link.c_str(), static_cast<unsigned>(info.st_uid));
+    return false;
+}
+
+// The file fileName finally names, following symlinks of the player's own
+// (also one that points to nothing yet: the file is then made where it
+// points). false with errno set when the chain cannot or may not be followed.
 bool followLinks(const char* fileName, std::string& target) {
     target = fileName;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat info;
         if (::lstat(target.c_str(), &info) != 0) return errno == ENOENT;
         if (!S_ISLNK(info.st_mode)) return true;
+        if (!linkIsPlayers(target, info)) {
+            errno = EACCES;
+            return false;
+        }
         char link[PATH_MAX];
         const ssize_t length = ::readlink(target.c_str(), link, sizeof link);
         if (length < 0) return false;

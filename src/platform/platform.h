@@ -296,9 +296,10 @@ std::FILE* fileOpenRead(const char* fileName);
 // Replaces fileName with size bytes, never leaving a half-written file: the
 // bytes go to a temporary file in the same folder, are flushed, and are
 // renamed over fileName only when every write succeeded; leftover temporary
-// files of an earlier, killed write are removed first. A symlink is followed
-// and the file it names is replaced. A new file gets the permission bits
-// 0600; a replaced one keeps its own. An existing file without its owner's
+// files of an earlier, killed write are removed first. A symlink the player
+// owns is followed and the file it names is replaced; one of another user
+// is not followed (noPermission, with the reason on stderr). A new file gets
+// the permission bits 0600; a replaced one keeps its own. An existing file without its owner's
 // write bit, or owned by another user, is not replaced (noPermission, also
 // for root). When the folder takes no new file but the file may be written,
 // it is rewritten in place. On any failure but the in-place write, the old

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "game/replay_format.h"
 #include "game/round_recorder.h"
 #include "support/game_fixture.h"
+#include "support/plain_user.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -104,4 +107,33 @@ TEST_F(RoundRecorderTest, ARoundNeverMovesTheBuffer) {
     frame();
     EXPECT_FALSE(g_roundRecorder.recording);
     EXPECT_EQ(g_roundRecorder.bytes.data(), buffer);
+}
+
+// The reproduced attack: in a shared folder, someone else's
+// "lastround.rpl -> victim" must not let the next round overwrite the victim.
+TEST_F(RoundRecorderTest, TheLastRoundIsNotWrittenThroughAnotherUsersLink) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::vector<uint8_t> victim = {'k', 'e', 'e', 'p'};
+    writeFileBytes("victim.txt", victim);
+    if (!plainUser::plantOthersLink("victim.txt", "lastround.rpl")) GTEST_SKIP() << "no way to give a link away here";
+    const auto playAndLeave = [this] {
+        startRoundFromMenu();
+        frames(3);
+        tap({key::escape});
+        frames(2);
+    };
+    testing::internal::CaptureStderr();
+    playAndLeave();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFileBytes("victim.txt"), victim);
+    EXPECT_TRUE(std::filesystem::is_symlink("lastround.rpl"));
+    EXPECT_NE(said.find("lastround.rpl"), std::string::npos) << said;
+
+    // Without the planted link the same round is kept.
+    std::filesystem::remove("lastround.rpl");
+    backToMenu();
+    playAndLeave();
+    EXPECT_FALSE(readFileBytes("lastround.rpl").empty());
+    EXPECT_EQ(readFileBytes("victim.txt"), victim);
 }

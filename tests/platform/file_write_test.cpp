@@ -217,6 +217,44 @@ TEST(FileWriteAtomic, SymlinksAreWrittenThroughToTheirTarget) {
     }
 }
 
+// In a folder others may write to, a link someone else planted must not
+// decide which file the save replaces or creates: nothing is written, the
+// link stays as it was, and stderr says why.
+TEST(FileWriteAtomic, LinksOfAnotherUserAreNotFollowed) {
+    struct Case {
+        const char* what;
+        std::function<bool()> plant;
+    };
+    const Case cases[] = {
+        {"to the player's own file", [] { return plainUser::plantOthersLink("victim.txt", "save7.dat"); }},
+        {"to nothing yet", [] { return plainUser::plantOthersLink("made.txt", "save7.dat"); }},
+        {"behind a link of the player's", [] {
+             fs::create_symlink("middle.lnk", "save7.dat");
+             return plainUser::plantOthersLink("victim.txt", "middle.lnk");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_TRUE(dir.ok());
+        const auto victim = pattern(300, 3);
+        writeFileBytes("victim.txt", victim);
+        if (!c.plant()) GTEST_SKIP() << "no way to give a link away here";
+        const auto before = dir.entries();
+        const fs::path pointsTo = fs::read_symlink("save7.dat");
+
+        const auto bytes = pattern(1480, 5);
+        testing::internal::CaptureStderr();
+        const auto status = platform::fileWriteAtomic("save7.dat", bytes.data(), bytes.size());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, platform::FileStatus::noPermission);
+        EXPECT_EQ(readFileBytes("victim.txt"), victim);
+        EXPECT_EQ(dir.entries(), before);
+        EXPECT_EQ(fs::read_symlink("save7.dat"), pointsTo);
+        EXPECT_NE(said.find("another user"), std::string::npos) << said;
+    }
+}
+
 // A folder that takes no new file, holding a save the player may write: the
 // save is rewritten in place (the same file, all of it new). Without a file
 // there is nothing the player may write.

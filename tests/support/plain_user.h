@@ -36,4 +36,13 @@ inline bool run(const std::function<bool()>& body) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A symlink at link to target, made as if by another user: planted, then
+// given away (only root can). false when this cannot be done here.
+inline bool plantOthersLink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    const uid_t other = ::geteuid() == kNobody ? kNobody - 1 : kNobody;
+    return !error && ::lchown(link.c_str(), other, static_cast<gid_t>(-1)) == 0;
+}
+
 }  // namespace plainUser
