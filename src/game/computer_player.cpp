@@ -5,6 +5,7 @@
 // clamped in 64 bits so no value can make a probe leave the buffer.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "effects/random.h"
 #include "effects/wrap.h"
@@ -128,16 +129,20 @@ int32_t Player::evaluateLeft(int32_t length) {
     return p < clearance ? -1 : p;
 }
 
-void Player::think() {
+void Player::think() { thinkWithLooks(kFirstLook, kSecondLook, false); }
+
+void Player::thinkWithLooks(int32_t firstExtra, int32_t secondExtra, bool misjudged) {
     const int32_t leftBonus = randomBonus(noise);
     const int32_t rightBonus = randomBonus(noise);
     const int32_t straightBonus = randomBonus(noise);
     hasteCooldown = wrapSub(hasteCooldown, 1);
 
-    const int32_t firstLook = wrapAdd(clearance, kFirstLook);
+    const int32_t firstLook = wrapAdd(clearance, firstExtra);
     const int32_t straight = wrapAdd(wrapAdd(evaluateStraight(firstLook), straightBonus), 2);
-    const int32_t left = wrapAdd(evaluateLeft(firstLook), leftBonus);
-    const int32_t right = wrapAdd(evaluateRight(firstLook), rightBonus);
+    int32_t left = wrapAdd(evaluateLeft(firstLook), leftBonus);
+    int32_t right = wrapAdd(evaluateRight(firstLook), rightBonus);
+    // A misjudged look takes one side for the other.
+    if (misjudged) std::swap(left, right);
 
     // Half of each turn surplus, rounded toward minus infinity, keeps a seat
     // from circling to one side for ever.
@@ -172,7 +177,7 @@ void Player::think() {
     if (straight > right && straight > left) return;
     // The longer look, corrected so a seat that has turned right more often
     // leans left, and the reverse.
-    const int32_t secondLook = wrapAdd(clearance, kSecondLook);
+    const int32_t secondLook = wrapAdd(clearance, secondExtra);
     const int32_t left2 = wrapAdd(evaluateLeft(secondLook), halfRight);
     const int32_t right2 = wrapAdd(evaluateRight(secondLook), halfLeft);
     if (left2 < right2) {

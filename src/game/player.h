@@ -6,6 +6,8 @@
 
 #include "video/list_node.h"
 
+struct AheadTuning;  // game/look_ahead.h
+
 class Player : public ListNode {
 public:
     char name[20] = {};
@@ -27,6 +29,10 @@ public:
     int32_t escaped = 0;
     uint8_t color = 0;
     uint8_t spareByte = 0;
+    // The two bytes after spareByte were padding, always written as zero, so
+    // a zero in either means what the game did before they had a use.
+    uint8_t level = 0;     // computer level, see game/computer_level.h
+    uint8_t steering = 0;  // how a human seat steers, see game/computer_level.h
     int32_t probeEndX = 0;
     int32_t probeEndY = 0;
     int32_t spare3 = 0;
@@ -56,8 +62,18 @@ public:
     // trail nobody would see or hit, so such a seat is drawn in 250.
     uint8_t shownColor() const { return color != 0 ? color : 250; }
 
-    // Computer player (computer_player.cpp).
+    // Computer player (computer_player.cpp): think is the NORMAL level's
+    // decision; decide takes the seat's own level (computer_levels.cpp),
+    // speed being the pixels every cycle moves this frame.
+    void decide(int32_t speed);
     void think();
+    // think's rule with other look lengths (beyond clearance); a misjudged
+    // decision reads its left and right first looks the wrong way round.
+    void thinkWithLooks(int32_t firstExtra, int32_t secondExtra, bool misjudged);
+    void thinkEasy();
+    void thinkAhead(const AheadTuning& tuning, int32_t speed);
+    // The one-key seat's press: a quarter turn to the side that looks safer.
+    void turnSafer(int32_t speed);
     void mutate();
     int32_t evaluateStraight(int32_t length);
     int32_t evaluateLeft(int32_t length);

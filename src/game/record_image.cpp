@@ -32,6 +32,9 @@ constexpr IntField kIntFields[] = {
 constexpr size_t kNameOffset = 8;
 constexpr size_t kColorOffset = 92;
 constexpr size_t kSpareByteOffset = 93;
+// Once padding: every file written before held zero here.
+constexpr size_t kLevelOffset = 94;
+constexpr size_t kSteeringOffset = 95;
 constexpr size_t kPitchOffset = 128;
 
 void putInt(uint8_t* image, size_t offset, int32_t value) {
@@ -53,12 +56,14 @@ int32_t takeInt(int32_t value, const uint8_t* image, size_t size, size_t offset)
 }  // namespace
 
 void writeRecordImage(const Player& player, uint8_t image[kRecordImageSize]) {
-    // Links, backBuffer and padding stay zero: they mean nothing in a file.
+    // Links and backBuffer stay zero: they mean nothing in a file.
     std::memset(image, 0, kRecordImageSize);
     std::memcpy(image + kNameOffset, player.name, sizeof player.name);
     for (const IntField& field : kIntFields) putInt(image, field.offset, player.*field.member);
     image[kColorOffset] = player.color;
     image[kSpareByteOffset] = player.spareByte;
+    image[kLevelOffset] = player.level;
+    image[kSteeringOffset] = player.steering;
     putInt(image, kPitchOffset, player.backBufferPitch);
 }
 
@@ -75,6 +80,8 @@ void readRecordImage(Player& player, const uint8_t* image, size_t size) {
     }
     if (kColorOffset < size) player.color = image[kColorOffset];
     if (kSpareByteOffset < size) player.spareByte = image[kSpareByteOffset];
+    if (kLevelOffset < size) player.level = image[kLevelOffset];
+    if (kSteeringOffset < size) player.steering = image[kSteeringOffset];
     // The links, backBuffer and backBufferPitch describe this process, not
     // the seat, and are never taken from the image.
 }

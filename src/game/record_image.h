@@ -9,7 +9,8 @@ class Player;
 
 constexpr size_t kRecordImageSize = 148;
 
-// Links and backBuffer are written as 0, backBufferPitch as held, padding 0.
+// Links and backBuffer are written as 0, backBufferPitch as held; the bytes
+// that were padding hold the level and the steering (0 on any older file).
 void writeRecordImage(const Player& player, uint8_t image[kRecordImageSize]);
 // Takes the first size bytes (at most 148) of image into player; the fields
 // beyond keep their values. The links, backBuffer and backBufferPitch are

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/computer_level.h"
 #include "game/player.h"
 #include "video/display.h"
 
@@ -64,6 +65,9 @@ void resetSeat(int seat) {
     std::memset(p.name, 0, sizeof p.name);
     std::snprintf(p.name, sizeof p.name, "Player%2d", seat + 1);
     p.human = 1;
+    // A seat set up anew plays as a seat always did: two keys, or NORMAL.
+    p.steering = kTwoKeySteering;
+    p.level = static_cast<uint8_t>(ComputerLevel::normal);
     p.color = kDefaultColour;
 }
 

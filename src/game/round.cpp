@@ -4,6 +4,7 @@
 
 #include "effects/explosion.h"
 #include "effects/wrap.h"
+#include "game/computer_level.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "game/roster.h"
@@ -45,7 +46,7 @@ void moveSeat(int seat) {
     }
     Player& player = *g_players[seat];
     if (player.alive == 0) return;
-    if (player.human == 0) player.think();
+    if (player.human == 0) player.decide(g_speed);
     int32_t head[2] = {player.x, player.y};
     const int32_t hit = g_display->drawTrail(head, player.direction, player.shownColor(), g_speed);
     player.x = head[0];
@@ -82,6 +83,11 @@ void setUpRoundSeats() {
 void turnSeats(const KeyState& keys) {
     for (int seat = 0; seat < kSeatCount; ++seat) {
         Player& player = *g_players[seat];
+        if (isOneKeySeat(player)) {
+            // One key steers: the game picks the side that leaves more room.
+            if (isPressed(keys, player.leftKey)) player.turnSafer(g_speed);
+            continue;
+        }
         if (isPressed(keys, player.leftKey)) player.turnLeft();
         if (isPressed(keys, player.rightKey)) player.turnRight();
     }
