@@ -61,10 +61,13 @@ RoomResult RoomSearch::search(const RoomStart (&starts)[kMaxRoomStarts], int32_t
     Scratch& s = scratch();
     s.next();
     if (budget < 1) budget = 1;
-    if (s.queue.size() < static_cast<size_t>(budget) + 4) {
-        s.queue.resize(static_cast<size_t>(budget) + 4);
-        s.places.resize(static_cast<size_t>(budget) + 4);
-        s.steps.resize(static_cast<size_t>(budget) + 4);
+    if (budget > (1 << 20)) budget = 1 << 20;
+    // Every place found is queued once, at most twice the budget of them.
+    const size_t queueSize = 2 * static_cast<size_t>(budget) + 4;
+    if (s.queue.size() < queueSize) {
+        s.queue.resize(queueSize);
+        s.places.resize(queueSize);
+        s.steps.resize(queueSize);
     }
     RoomResult result;
 
@@ -133,21 +136,37 @@ RoomResult RoomSearch::search(const RoomStart (&starts)[kMaxRoomStarts], int32_t
     constexpr int32_t kStepY[4] = {-1, 0, 1, 0};
     // Neighbouring places, in the order of kStepX.
     const int32_t placeStep[4] = {-columns, 1, columns, -1};
+    // Each region may take budget places, all of them together twice that:
+    // a closed room beside an open one is still seen to close.
+    auto regionCount = [&](int root) {
+        int32_t total = 0;
+        for (int j = 0; j < kMaxRoomStarts; ++j)
+            if (findRoot(parent, j) == root) total += count[j];
+        return total;
+    };
+    bool rootOpen[kMaxRoomStarts] = {};
+    const int32_t totalBudget = 2 * budget;
     int32_t visited = static_cast<int32_t>(tail);
-    while (head < tail && visited < budget) {
+    while (head < tail && visited < totalBudget) {
         const int32_t x = s.queue[head] % kWidth;
         const int32_t y = s.queue[head] / kWidth;
         const int32_t place = s.places[head];
         const int32_t steps = s.steps[head];
         ++head;
         const int from = s.origin(static_cast<size_t>(place));
+        const int fromRoot = findRoot(parent, from);
+        if (rootOpen[fromRoot]) continue;
+        if (regionCount(fromRoot) >= budget) {
+            rootOpen[fromRoot] = true;
+            continue;
+        }
         if (outsideWall(x, y)) {
             // Out through a gap: the margin leads to the edge, so the way out
             // is all this place needs to tell; it is not flooded further.
             if (result.exitSteps[from] < 0) result.exitSteps[from] = steps;
             continue;
         }
-        for (int d = 0; d < 4 && visited < budget; ++d) {
+        for (int d = 0; d < 4 && visited < totalBudget; ++d) {
             const int32_t nx = x + step_ * kStepX[d];
             const int32_t ny = y + step_ * kStepY[d];
             // The pixels between lie on the field when both ends do.
@@ -164,7 +183,10 @@ RoomResult RoomSearch::search(const RoomStart (&starts)[kMaxRoomStarts], int32_t
                 // Two floods meet: their starts share a region.
                 const int a = findRoot(parent, from);
                 const int b = findRoot(parent, s.origin(next));
-                if (a != b) parent[a] = b;
+                if (a != b) {
+                    parent[a] = b;
+                    rootOpen[b] = rootOpen[b] || rootOpen[a];
+                }
                 continue;
             }
             s.set(next, static_cast<uint8_t>(from));
@@ -179,7 +201,6 @@ RoomResult RoomSearch::search(const RoomStart (&starts)[kMaxRoomStarts], int32_t
 
     // What is still queued was found but not yet spread from: its region
     // goes on beyond what the budget let the flood see.
-    bool rootOpen[kMaxRoomStarts] = {};
     for (size_t i = head; i < tail; ++i) {
         rootOpen[findRoot(parent, s.origin(static_cast<size_t>(s.places[i])))] = true;
     }

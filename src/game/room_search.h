@@ -7,7 +7,7 @@
 // meet are one region; a region whose flood ran dry before the budget is
 // closed, and a cycle in it will be trapped once it has filled it. The flood
 // also notes the shortest way out of the arena, through a gap in the wall,
-// from each start.
+// and the start it leads from.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,7 @@ struct RoomStart {
 struct RoomResult {
     int32_t room[kMaxRoomStarts] = {};          // places of the start's region found in the flood
     bool open[kMaxRoomStarts] = {};             // the region still grew when the budget ran out
-    int32_t exitSteps[kMaxRoomStarts] = {-1, -1, -1};  // from that start to outside the wall; -1 none found
+    int32_t exitSteps[kMaxRoomStarts] = {-1, -1, -1};  // moves to outside the wall; -1: no other start's way is shorter
 };
 
 class RoomSearch {

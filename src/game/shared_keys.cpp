@@ -1,11 +1,15 @@
 #include "game/shared_keys.h"
 
+#include "game/computer_level.h"
 #include "game/player.h"
 #include "input/key_state.h"
 
 namespace {
 
-bool usesKey(const Player& player, int32_t code) { return player.leftKey == code || player.rightKey == code; }
+// A one-key seat's right key turns nothing: it is no key of the seat's.
+int32_t rightKeyOf(const Player& player) { return isOneKeySeat(player) ? 0 : player.rightKey; }
+
+bool usesKey(const Player& player, int32_t code) { return player.leftKey == code || rightKeyOf(player) == code; }
 
 const Player* keySeat(int seat) {
     const Player* player = g_players[seat];
@@ -46,7 +50,7 @@ int otherActiveHolder(int32_t code, int seat) {
 bool clashingKey(int seat, int32_t code) {
     const Player* player = keySeat(seat);
     if (player == nullptr || !pressableKey(code)) return false;
-    return player->leftKey == player->rightKey || isMenuKey(code) || otherActiveHolder(code, seat) >= 0;
+    return player->leftKey == rightKeyOf(*player) || isMenuKey(code) || otherActiveHolder(code, seat) >= 0;
 }
 
 int findSharedKeys(SharedKey* first) {
@@ -61,7 +65,7 @@ int findSharedKeys(SharedKey* first) {
         for (int b = a + 1; b < kSeatCount; ++b) {
             const Player* other = keySeat(b);
             if (other == nullptr) continue;
-            const int32_t keys[2] = {one->leftKey, one->rightKey};
+            const int32_t keys[2] = {one->leftKey, rightKeyOf(*one)};
             for (int k = 0; k < 2; ++k) {
                 const int32_t code = keys[k];
                 // A seat with the same key on both sides shares it once.
@@ -72,15 +76,15 @@ int findSharedKeys(SharedKey* first) {
     }
     for (int a = 0; a < kSeatCount; ++a) {
         const Player* one = keySeat(a);
-        if (one != nullptr && pressableKey(one->leftKey) && one->leftKey == one->rightKey)
+        if (one != nullptr && pressableKey(one->leftKey) && one->leftKey == rightKeyOf(*one))
             note(KeyClash::bothSides, a, -1, one->leftKey);
     }
     for (int a = 0; a < kSeatCount; ++a) {
         const Player* one = keySeat(a);
         if (one == nullptr) continue;
         if (pressableKey(one->leftKey) && isMenuKey(one->leftKey)) note(KeyClash::menuKey, a, -1, one->leftKey);
-        if (one->rightKey != one->leftKey && pressableKey(one->rightKey) && isMenuKey(one->rightKey))
-            note(KeyClash::menuKey, a, -1, one->rightKey);
+        const int32_t right = rightKeyOf(*one);
+        if (right != one->leftKey && pressableKey(right) && isMenuKey(right)) note(KeyClash::menuKey, a, -1, right);
     }
     return clashes;
 }

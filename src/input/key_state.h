@@ -72,6 +72,7 @@ constexpr int32_t f4 = 0x3E;
 constexpr int32_t f5 = 0x3F;
 constexpr int32_t f6 = 0x40;
 constexpr int32_t f7 = 0x41;
+constexpr int32_t f8 = 0x42;
 constexpr int32_t f9 = 0x43;
 constexpr int32_t f10 = 0x44;
 constexpr int32_t rightAlt = 0xB8;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/play_control.h"
+#include "game/computer_level.h"
 #include "game/player.h"
 #include "game/roster.h"
 #include "game/shared_keys.h"
@@ -52,11 +53,26 @@ void moveTo(int32_t y) {
 // Key lines: n = 0 for F1 up to 6 for F7, 8 for the footer.
 int32_t keyLineY(int n) { return kKeyLinesY + n * g_display->lineHeight; }
 
+bool computerSeat(const Player& player) { return player.active != 0 && player.human == 0; }
+
 void drawStateLine(const Player& player) {
     moveTo(keyLineY(0));
     const char* line = "F1 Toggle -    INACTIVE";
-    if (player.active != 0) line = player.human != 0 ? "F1 Toggle -      ACTIVE" : "F1 Toggle -          KI";
+    if (computerSeat(player)) {
+        line = "F1 Toggle -          KI";
+    } else if (player.active != 0) {
+        line = isOneKeySeat(player) ? "F1 Toggle -     ONE KEY" : "F1 Toggle -      ACTIVE";
+    }
     g_display->drawTextLeft(line, 40);
+}
+
+// Only a computer seat has a level; for any other the row stays empty.
+void drawLevelLine(const Player& player) {
+    char line[64] = "";
+    if (computerSeat(player))
+        std::snprintf(line, sizeof line, "F8        -    Level        : `%s`", levelName(levelOf(player)));
+    moveTo(keyLineY(8));
+    g_display->drawTextLeft(line, 50);
 }
 
 void drawResetLine() {
@@ -76,7 +92,8 @@ void drawNameLine(const Player& player) {
 // refused is named in place of the prompt. The refusal takes the place of the
 // label too: "F4        -    " and the longest refusal (a 12-character key
 // name) end well inside the colour frame.
-void drawKeyLine(int n, const char* label, int32_t scanCode, bool capturing) {
+// unused: the one-key seat's right key, which turns nothing.
+void drawKeyLine(int n, const char* label, int32_t scanCode, bool capturing, bool unused = false) {
     char line[128];
     if (scanCode == 0 && capturing && g_refusedKey != 0) {
         const int32_t holder = g_keyReservations[g_refusedKey];
@@ -87,7 +104,8 @@ void drawKeyLine(int n, const char* label, int32_t scanCode, bool capturing) {
             std::snprintf(line, sizeof line, "%.15s%s IS PLAYER %d'S KEY", label, keyName, static_cast<int>(holder));
         }
     } else {
-        std::snprintf(line, sizeof line, "%s: `%s`", label, scanCode != 0 ? g_keyNames.nameOf(scanCode) : "CHOOSE KEY");
+        const char* value = scanCode != 0 ? g_keyNames.nameOf(scanCode) : "CHOOSE KEY";
+        std::snprintf(line, sizeof line, "%s: `%s`", label, unused ? "-" : value);
     }
     moveTo(keyLineY(n));
     g_display->drawTextLeft(line, 75);
@@ -99,7 +117,8 @@ void drawLeftKeyLine(const Player& player) {
     drawKeyLine(3, "F4        -    Left Key     ", player.leftKey, capturing(leftKeyCaptureKeys));
 }
 void drawRightKeyLine(const Player& player) {
-    drawKeyLine(4, "F5        -    Right Key    ", player.rightKey, capturing(rightKeyCaptureKeys));
+    drawKeyLine(4, "F5        -    Right Key    ", player.rightKey, capturing(rightKeyCaptureKeys),
+                isOneKeySeat(player));
 }
 
 void drawWholeDialog(const Player& player) {
@@ -118,7 +137,8 @@ void drawWholeDialog(const Player& player) {
     g_display->drawTextLeft("F6        -    Color", 40);
     moveTo(keyLineY(6));
     g_display->drawTextLeft("F7        -    Reset Scores", 40);
-    moveTo(keyLineY(8));
+    drawLevelLine(player);
+    moveTo(keyLineY(10));
     g_display->drawTextLeft("RETURN OK  -  ESCAPE CANCEL", 50);
 }
 
@@ -189,10 +209,15 @@ void showScoresReset() {
     g_display->present();
 }
 
+// INACTIVE, ACTIVE, ONE KEY, KI, INACTIVE: the one-key seat is a second
+// way for a human to play, so it comes between the two.
 void stepState(Player& player) {
     if (player.active == 0) {
         player.active = 1;
+    } else if (player.human != 0 && player.steering != kOneKeySteering) {
+        player.steering = kOneKeySteering;
     } else if (player.human != 0) {
+        player.steering = kTwoKeySteering;
         player.human = 0;
     } else {
         player.active = 0;
@@ -215,8 +240,14 @@ void drawPlayerSetup(int seat, int mode) {
     g_display->beginText(0, kTextColour);
     switch (mode) {
         case 1:
+            // A new state may bring or take away the right key and the level.
             drawStateLine(player);
             drawResetLine();
+            drawRightKeyLine(player);
+            drawLevelLine(player);
+            break;
+        case 8:
+            drawLevelLine(player);
             break;
         case 3:
             drawNameLine(player);
@@ -266,15 +297,24 @@ void playerSetupKeys(const KeyState& keys) {
         editedSeat().color = nextColour(editedSeat().color);
         drawPlayerSetup(g_editSeat, -1);
     }
+    if (isPressed(keys, key::f8) && computerSeat(editedSeat())) {
+        editedSeat().level = nextLevel(editedSeat().level);
+        drawPlayerSetup(g_editSeat, 8);
+    }
     // One capture at a time: starting both would leave the left key unset.
+    // A one-key seat has no right key to choose.
     if (isPressed(keys, key::f4)) {
         startLeftKeyCapture();
-    } else if (isPressed(keys, key::f5)) {
+    } else if (isPressed(keys, key::f5) && !isOneKeySeat(editedSeat())) {
         startRightKeyCapture();
     }
 }
 
-void startLeftKeyCapture() { startCapture(editedSeat().leftKey, editedSeat().rightKey, leftKeyCaptureKeys, 4); }
+void startLeftKeyCapture() {
+    // A one-key seat's unused right key may become its one key.
+    const int32_t otherKey = isOneKeySeat(editedSeat()) ? 0 : editedSeat().rightKey;
+    startCapture(editedSeat().leftKey, otherKey, leftKeyCaptureKeys, 4);
+}
 void startRightKeyCapture() { startCapture(editedSeat().rightKey, editedSeat().leftKey, rightKeyCaptureKeys, 5); }
 void leftKeyCaptureKeys(const KeyState& keys) { captureKey(keys, editedSeat().leftKey, 4); }
 void rightKeyCaptureKeys(const KeyState& keys) { captureKey(keys, editedSeat().rightKey, 5); }
@@ -343,7 +383,8 @@ void resetKeyReservations() {
     for (int seat = 0; seat < kSeatCount; ++seat) {
         const Player* player = g_players[seat];
         if (seat == g_editSeat || player == nullptr || !steersByKeys(*player)) continue;
-        for (const int32_t code : {player->leftKey, player->rightKey})
+        const int32_t rightKey = isOneKeySeat(*player) ? 0 : player->rightKey;
+        for (const int32_t code : {player->leftKey, rightKey})
             if (pressableKey(code) && g_keyReservations[code] == 0) g_keyReservations[code] = seat + 1;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "effects/wrap.h"
 #include "game/match.h"
+#include "game/computer_level.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "game/save_game.h"
@@ -35,22 +36,32 @@ void formatKey(char (&field)[24], int seat, int32_t code) {
     std::snprintf(field, sizeof field, "%s%s", clashingKey(seat, code) ? "*" : "", g_keyNames.nameOf(code));
 }
 
-// The state column: who steers, at a glance.
-const char* stateOf(const Player& player) {
-    if (player.active == 0) return "NO";
-    return player.human != 0 ? "YES" : "KI";
+// The state column: who steers, at a glance, and how.
+void formatState(char (&field)[16], const Player& player) {
+    if (player.active == 0) {
+        std::snprintf(field, sizeof field, "NO");
+    } else if (player.human == 0) {
+        const ComputerLevel level = levelOf(player);
+        std::snprintf(field, sizeof field, level == ComputerLevel::normal ? "KI" : "KI %s", levelName(level));
+    } else {
+        std::snprintf(field, sizeof field, "%s", isOneKeySeat(player) ? "ONE KEY" : "YES");
+    }
 }
 
 void drawSeatRow(int seat) {
     const Player& player = *g_players[seat];
+    char state[16];
     char left[24];
     char right[24];
+    formatState(state, player);
     formatKey(left, seat, player.leftKey);
     formatKey(right, seat, player.rightKey);
+    // A one-key seat's right key turns nothing.
+    if (isOneKeySeat(player)) std::snprintf(right, sizeof right, "-");
     char row[160];
     // The precisions bound every read of the name to its 20-byte field.
-    std::snprintf(row, sizeof row, "%2d  %11.11s        %3.3s %13.13s %13.13s    %5d   %6d", seat + 1, player.name,
-                  stateOf(player), left, right, player.games, player.totalScore);
+    std::snprintf(row, sizeof row, "%2d  %11.11s %10.10s %13.13s %13.13s    %5d   %6d", seat + 1, player.name, state,
+                  left, right, player.games, player.totalScore);
     g_display->drawTextLeft(row, 80);
 }
 

@@ -62,6 +62,8 @@ void fill(Player& p) {
     p.name[10] = 'z';  // after the terminator: meaningless but travels
     p.color = 0xF1;
     p.spareByte = 0xF2;
+    p.level = 0xF3;
+    p.steering = 0xF4;
     p.backBufferPitch = 0x00000400;
 }
 
@@ -93,13 +95,13 @@ TEST_F(RecordImageTest, EveryFieldAtItsOffsetLittleEndian) {
     EXPECT_EQ(std::memcmp(image + 8, source.name, 20), 0);
     EXPECT_EQ(image[92], 0xF1);
     EXPECT_EQ(image[93], 0xF2);
+    EXPECT_EQ(image[94], 0xF3) << "the level, in what was padding";
+    EXPECT_EQ(image[95], 0xF4) << "the steering";
     EXPECT_EQ(le32(image, 128), 0x400u) << "pitch is written as held";
-    // Links, backBuffer and padding are zero whatever memory holds.
+    // Links and backBuffer are zero whatever memory holds.
     EXPECT_EQ(le32(image, 0), 0u);
     EXPECT_EQ(le32(image, 4), 0u);
     EXPECT_EQ(le32(image, 120), 0u);
-    EXPECT_EQ(image[94], 0);
-    EXPECT_EQ(image[95], 0);
 }
 
 TEST_F(RecordImageTest, EveryByteIsAccountedFor) {

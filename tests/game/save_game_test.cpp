@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/computer_level.h"
 #include "game/player.h"
 #include "game/record_image.h"
 #include "game/roster.h"
@@ -51,6 +52,8 @@ void fillDistinct(int salt) {
         for (int32_t* field : fields) *field = ++value;
         p.color = static_cast<uint8_t>(200 + seat + salt);
         p.spareByte = static_cast<uint8_t>(seat + salt * 3);
+        p.level = static_cast<uint8_t>(seat % 4 + salt);
+        p.steering = static_cast<uint8_t>(seat % 2 + salt);
     }
 }
 
@@ -84,6 +87,40 @@ TEST_F(SaveGameTest, LoadGivesBackEverySeatAsSaved) {
         EXPECT_EQ(g_players[seat]->backBuffer, screen.memory.data());
         EXPECT_EQ(g_players[seat]->backBufferPitch, 832);
     }
+}
+
+// Every save written before the levels held zero in the level and steering
+// bytes: such a file loads as NORMAL seats on two keys. A byte that names no
+// level plays as NORMAL and is written back as it came.
+TEST_F(SaveGameTest, LevelBytesOfOlderAndForeignSavesLoadAsNormal) {
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        g_players[seat]->active = 1;
+        g_players[seat]->human = 0;
+    }
+    saveGame(2);
+    std::vector<uint8_t> bytes = readFileBytes("save2.dat");
+    ASSERT_EQ(bytes.size(), 1480u);
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        EXPECT_EQ(bytes[seat * kRecordImageSize + 94], 0) << "a NORMAL seat writes what older saves hold";
+        EXPECT_EQ(bytes[seat * kRecordImageSize + 95], 0);
+    }
+    bytes[3 * kRecordImageSize + 94] = 3;    // MASTER
+    bytes[4 * kRecordImageSize + 94] = 200;  // no level
+    bytes[5 * kRecordImageSize + 95] = 1;    // one key
+    writeFileBytes("save2.dat", bytes);
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        g_players[seat]->level = 2;
+        g_players[seat]->steering = 1;
+    }
+
+    ASSERT_EQ(loadGame(2), SaveOutcome::done);
+    EXPECT_EQ(levelOf(*g_players[0]), ComputerLevel::normal);
+    EXPECT_EQ(g_players[0]->steering, kTwoKeySteering);
+    EXPECT_EQ(levelOf(*g_players[3]), ComputerLevel::master);
+    EXPECT_EQ(levelOf(*g_players[4]), ComputerLevel::normal);
+    EXPECT_EQ(g_players[5]->steering, kOneKeySteering);
+    saveGame(2);
+    EXPECT_EQ(readFileBytes("save2.dat"), bytes);
 }
 
 TEST_F(SaveGameTest, FileIsTenRecordsWithEmptyRunTimeSlots) {

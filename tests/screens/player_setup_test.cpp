@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/computer_level.h"
 #include "game/record_image.h"
 #include "input/key_names.h"
 #include "screens/setup_screen.h"
@@ -63,7 +64,8 @@ TEST_F(PlayerSetupTest, OpeningDrawsEveryLineAndTheColourFrame) {
         {280, rightKeyLine("B"), 75},
         {300, "F6        -    Color", 40},
         {320, "F7        -    Reset Scores", 40},
-        {360, "RETURN OK  -  ESCAPE CANCEL", 50},
+        {360, "", 50},  // the level line, a computer seat's only
+        {400, "RETURN OK  -  ESCAPE CANCEL", 50},
     };
     for (const Line& line : lines) EXPECT_TRUE(shows(200, line.y, line.text, line.width));
     EXPECT_EQ(outlinePixels(253), 2560);
@@ -168,15 +170,67 @@ TEST_F(PlayerSetupTest, F2ResetsAComputerSeatButKeepsItsKeys) {
     EXPECT_EQ(outlinePixels(250), 2560);
 }
 
-TEST_F(PlayerSetupTest, F1CyclesInactiveActiveComputer) {
+std::string levelLine(const std::string& level) { return "F8        -    Level        : `" + level + "`"; }
+
+// The one-key seat is a human state between ACTIVE and KI; its right key
+// line says the key is unused, and only the computer seat has a level line.
+TEST_F(PlayerSetupTest, F1CyclesInactiveActiveOneKeyComputer) {
     open(5);
-    const char* shown[] = {"F1 Toggle -      ACTIVE", "F1 Toggle -          KI", "F1 Toggle -    INACTIVE"};
-    for (const char* line : shown) {
+    struct Step {
+        const char* state;
+        std::string rightKey;
+        std::string level;
+    };
+    const Step steps[] = {
+        {"F1 Toggle -      ACTIVE", rightKeyLine("1"), ""},
+        {"F1 Toggle -     ONE KEY", rightKeyLine("-"), ""},
+        {"F1 Toggle -          KI", rightKeyLine("1"), levelLine("NORMAL")},
+        {"F1 Toggle -    INACTIVE", rightKeyLine("1"), ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.state);
         press({key::f1});
-        EXPECT_TRUE(shows(200, 200, line, 40));
+        EXPECT_TRUE(shows(200, 200, step.state, 40));
+        EXPECT_TRUE(shows(200, 280, step.rightKey, 75));
+        EXPECT_TRUE(shows(200, 360, step.level, 50));
     }
     EXPECT_EQ(seat(5).active, 0);
     EXPECT_EQ(seat(5).human, 1);
+    EXPECT_EQ(seat(5).steering, kTwoKeySteering);
+}
+
+TEST_F(PlayerSetupTest, F8StepsAComputerSeatsLevelAndEscapeUndoesIt) {
+    Player& p = seat(2);
+    p.active = 1;
+    p.human = 0;
+    open(2);
+    EXPECT_TRUE(shows(200, 360, levelLine("NORMAL"), 50));
+    for (const char* level : {"HARD", "MASTER", "EASY", "NORMAL", "HARD", "MASTER"}) {
+        press({key::f8});
+        EXPECT_TRUE(shows(200, 360, levelLine(level), 50));
+    }
+    press({key::returnKey});
+    EXPECT_EQ(levelOf(p), ComputerLevel::master);
+    open(2);
+    press({key::f8});
+    EXPECT_EQ(levelOf(p), ComputerLevel::easy);
+    press({key::escape});
+    EXPECT_EQ(levelOf(p), ComputerLevel::master);
+}
+
+// F8 on a human seat and F5 on a one-key seat have nothing to change.
+TEST_F(PlayerSetupTest, KeysWithoutAMeaningForTheSeatDoNothing) {
+    Player& p = seat(1);
+    p.steering = kOneKeySteering;
+    open(1);
+    EXPECT_TRUE(shows(200, 200, "F1 Toggle -     ONE KEY", 40));
+    const std::vector<uint8_t> before = headless::lastFrame();
+    press({key::f8});
+    press({key::f5});
+    EXPECT_EQ(handler(), &playerSetupKeys);
+    EXPECT_EQ(p.level, 0);
+    EXPECT_EQ(p.rightKey, 0xCD);
+    EXPECT_EQ(headless::lastFrame(), before);
 }
 
 // F7 changes nothing the dialog shows, so a line under it says what it did;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/computer_level.h"
 #include "game/record_image.h"
 #include "game/save_game.h"
 #include "screens/main_menu.h"
@@ -93,6 +94,20 @@ TEST_F(SetupScreenTest, SeatRowsShowNameStateKeysAndScores) {
              p.totalScore = -20;
          },
          " 5  TwelveLette         NO       UNKNOWN       UNKNOWN        0      -20"},
+        // Computer seats name their level, NORMAL being the plain KI; a level
+        // byte that is no level plays, and shows, as NORMAL.
+        {3, [](Player& p) { p.active = 1, p.human = 0; }, " 4     Player 4         KI             N             M        0        0"},
+        {3, [](Player& p) { p.active = 1, p.human = 0, p.level = 1; },
+         " 4     Player 4    KI EASY             N             M        0        0"},
+        {3, [](Player& p) { p.active = 1, p.human = 0, p.level = 2; },
+         " 4     Player 4    KI HARD             N             M        0        0"},
+        {3, [](Player& p) { p.active = 1, p.human = 0, p.level = 3; },
+         " 4     Player 4  KI MASTER             N             M        0        0"},
+        {3, [](Player& p) { p.active = 1, p.human = 0, p.level = 77; },
+         " 4     Player 4         KI             N             M        0        0"},
+        // A one-key seat's right key turns nothing.
+        {3, [](Player& p) { p.active = 1, p.steering = kOneKeySteering; },
+         " 4     Player 4    ONE KEY             N             -        0        0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
