@@ -47,6 +47,7 @@ bool parseRoundName(const std::string& name, KeptRound& round) {
 
 // What one round leaves behind, carried to the background thread.
 struct ArchiveJob {
+    std::string gameFolder;  // "" for the current folder
     std::string roundsFolder;
     std::string replayName;  // inside the rounds folder; "" when there is no replay
     std::vector<uint8_t> replay;
@@ -71,6 +72,9 @@ const char* statusText(platform::FileStatus status) {
 
 void runArchiveJob(void* data) {
     std::unique_ptr<ArchiveJob> job(static_cast<ArchiveJob*>(data));
+    // Made here rather than on the frame thread; a failure shows as the
+    // writes' own below.
+    if (!job->gameFolder.empty()) platform::folderCreatePrivate(job->gameFolder.c_str());
     if (!job->replayName.empty()) {
         const std::string file = job->roundsFolder + "/" + job->replayName;
         platform::FileStatus status = platform::FileStatus::failed;
@@ -136,18 +140,19 @@ void archiveRound(const std::vector<uint8_t>* replay) {
         return;
     }
     const platform::CalendarTime ended = platform::calendarNow();
+    job->gameFolder = g_filePlaces.gameFolder;
     if (replay != nullptr) {
         s_roundsKept = wrapAdd(s_roundsKept, 1);
         job->replayName = roundFileName(ended, s_roundsKept);
         job->replay = *replay;
-        job->roundsFolder = gameFilePath(kRoundsFolder, FileUse::write).text;
+        job->roundsFolder = gameFilePath(kRoundsFolder, FileUse::read).text;
         // A game folder whose path does not fit keeps no rounds.
         if (job->roundsFolder.empty()) job->replayName.clear();
     }
     if (scoredRoundPending()) {
         const std::string replayPath = job->replayName.empty() ? "" : std::string(kRoundsFolder) + "/" + job->replayName;
         job->historyLine = platform::historyEncode(takeScoredRound(replayPath.c_str()));
-        job->historyFile = gameFilePath(kHistoryFile, FileUse::write).text;
+        job->historyFile = gameFilePath(kHistoryFile, FileUse::read).text;
         if (job->historyFile.empty()) job->historyLine.clear();
     }
     if (job->replayName.empty() && job->historyLine.empty()) return;

@@ -11,6 +11,7 @@
 #include "game/round_archive.h"
 #include "game/replay_format.h"
 #include "game/round_history.h"
+#include "platform/file_places.h"
 #include "platform/history_json.h"
 #include "platform/platform.h"
 #include "support/game_fixture.h"
@@ -158,4 +159,15 @@ TEST(RoundFolder, NamesSayWhenTheRoundEnded) {
     time.minute = 4;
     time.second = 5;
     EXPECT_EQ(roundFileName(time, 17), "20260102-030405-17.rpl");
+}
+
+TEST_F(RoundArchiveTest, AGameFolderNotThereYetIsMadeForTheRound) {
+    const FilePlaces previous = g_filePlaces;
+    const std::filesystem::path place = folder.path() / "share" / "brask";
+    std::snprintf(g_filePlaces.gameFolder, sizeof g_filePlaces.gameFolder, "%s", place.c_str());
+    playScoredRound({0, 1, 2});
+    platform::backgroundFinish();
+    g_filePlaces = previous;
+    EXPECT_EQ(linesOf(place / kHistoryFile).size(), 1u);
+    EXPECT_EQ(TempDir::entriesOf(place / kRoundsFolder).size(), 1u);
 }
