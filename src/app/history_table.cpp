@@ -57,9 +57,19 @@ void addRound(HistorySummary& summary, std::set<std::pair<std::string, int32_t>>
 // A name as the terminal may show it: a save file can bring control bytes,
 // and an escape sequence must not reach the terminal.
 std::string shownName(const std::string& name) {
-    std::string shown = name;
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    std::string shown;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        // The C1 controls too, U+0080 to U+009F: some terminals take U+009B
+        // for the start of a sequence.
+        const bool c1 = c == 0xC2 && i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xE0) == 0x80;
+        if (c < 0x20 || c == 0x7f || c1) {
+            shown.push_back('?');
+            if (c1) ++i;
+        } else {
+            shown.push_back(name[i]);
+        }
+    }
     return shown;
 }
 

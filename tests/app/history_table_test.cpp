@@ -93,10 +93,15 @@ TEST(HistoryTable, SumsPerNameSkippingACutLineWithOneMessage) {
 TEST(HistoryTable, ANameNeverSendsControlBytesToTheTerminal) {
     std::string out;
     std::string err;
-    ASSERT_EQ(run(lineOf(1, 1, 0, {seatOf(1, "\x1b]0;x\x07", 3, 3, 0)}), out, err), 0);
+    // An escape sequence, and U+009B (a sequence's start to some terminals).
+    ASSERT_EQ(run(lineOf(1, 1, 0, {seatOf(1, "\x1b]0;x\x07", 3, 3, 0), seatOf(2, "a\xc2\x9b" "2J", 1, 1, 1)}), out,
+                  err),
+              0);
     EXPECT_EQ(out.find('\x1b'), std::string::npos);
     EXPECT_EQ(out.find('\x07'), std::string::npos);
+    EXPECT_EQ(out.find('\x9b'), std::string::npos);
     EXPECT_NE(out.find("?]0;x?"), std::string::npos) << out;
+    EXPECT_NE(out.find("a?2J"), std::string::npos) << out;
 }
 
 TEST(HistoryTable, AMissingFileIsSaidAndNoTable) {
