@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/file_errors.h"
+#include "platform/file_links.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -37,19 +38,28 @@ bool writeAll(int descriptor, const char* bytes, size_t size) {
 
 FileStatus fileAppendLine(const char* fileName, const char* text, size_t size) {
     if (fileName == nullptr || fileName[0] == '\0' || (text == nullptr && size > 0)) return FileStatus::failed;
+    // The same links and files as a save: a link another user planted does
+    // not choose the file the line goes to.
+    std::string target;
+    if (!followPlayersLinks(fileName, target)) return fileStatusOf(errno);
     // O_NONBLOCK: a FIFO of that name must not hold the writer up.
-    const int descriptor = open(fileName, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (descriptor < 0) return fileStatusOf(errno);
+    const int descriptor =
+        open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0) return errno == ELOOP ? FileStatus::noPermission : fileStatusOf(errno);
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
         return FileStatus::notRegular;
     }
+    if (!playerMayChange(status)) {
+        close(descriptor);
+        return FileStatus::noPermission;
+    }
     std::string line;
     line.reserve(size + 2);
     // The reader needs read access for the check; without it the line is
     // still added, on the chance that the file ends cleanly.
-    const int reader = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int reader = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (reader >= 0) {
         struct stat readStatus {};
         if (fstat(reader, &readStatus) == 0 && readStatus.st_ino == status.st_ino &&

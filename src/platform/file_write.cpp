@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/file_errors.h"
+#include "platform/file_links.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -169,6 +170,10 @@ FileStatus writeInPlace(const std::string& target, const struct stat& existing, 
 }
 
 }  // namespace
+
+bool followPlayersLinks(const char* fileName, std::string& target) { return followLinks(fileName, target); }
+
+bool playerMayChange(const struct stat& existing) { return mayReplace(existing); }
 
 FileStatus fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t size) {
     if (fileName == nullptr || fileName[0] == '\0' || (bytes == nullptr && size > 0)) return FileStatus::failed;
