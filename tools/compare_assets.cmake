@@ -1,10 +1,10 @@
 # Runs a generator again into OUTPUT and fails unless every file it makes is
 # byte for byte the one in REFERENCE: the generated files must not depend on
 # the run. NAMES lists the files, separated by commas (the title picture,
-# palette and sound when not given); ARGS are further arguments of the
+# palette and sounds when not given); ARGS are further arguments of the
 # generator, also separated by commas.
 if(NOT NAMES)
-  set(NAMES quelm4ra.bmp palette.bmp delay.wav)
+  set(NAMES quelm4ra.bmp palette.bmp delay.wav getready.wav crash.wav escape.wav roundend.wav matchwon.wav)
 endif()
 string(REPLACE "," ";" NAMES "${NAMES}")
 string(REPLACE "," ";" ARGS "${ARGS}")

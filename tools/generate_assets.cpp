@@ -1,7 +1,7 @@
 // Makes the game's own run-time files from nothing but this code: the title
 // picture (whose colour table is the game's palette), the palette file used
-// while the display is set up, and the closing sound. The output is the same
-// on every run.
+// while the display is set up, the closing sound and the sounds of a round.
+// The output is the same on every run.
 //
 // Usage: brask_generate_assets OUTPUT_FOLDER
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "assets/asset_files.h"
 #include "assets/closing_sound.h"
 #include "assets/palette_design.h"
+#include "assets/round_sounds.h"
 #include "assets/title_scene.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
     bool ok = writeBmp8(folder + "quelm4ra.bmp", kTitleWidth, kTitleHeight, title, palette);
     ok = writeBmp8(folder + "palette.bmp", 16, 16, swatch, palette) && ok;
     ok = writeWav(folder + "delay.wav", synthesiseClosingSound(sampleRate), sampleRate) && ok;
+    ok = writeWav(folder + "getready.wav", synthesiseGetReady(sampleRate), sampleRate) && ok;
+    ok = writeWav(folder + "crash.wav", synthesiseCrash(sampleRate), sampleRate) && ok;
+    ok = writeWav(folder + "escape.wav", synthesiseEscape(sampleRate), sampleRate) && ok;
+    ok = writeWav(folder + "roundend.wav", synthesiseRoundEnd(sampleRate), sampleRate) && ok;
+    ok = writeWav(folder + "matchwon.wav", synthesiseMatchWon(sampleRate), sampleRate) && ok;
     if (!ok) {
         std::fprintf(stderr, "%s: could not write into %s\n", argv[0], argv[1]);
         return 1;

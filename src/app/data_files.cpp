@@ -19,6 +19,11 @@ constexpr DataFile kDataFiles[] = {
     {kTitlePictureFile, "the title picture and its colours"},
     {kPaletteFile, "the start-up palette"},
     {kClosingSoundFile, "the closing sound"},
+    {kRoundSoundFiles[0], "the get-ready sound"},
+    {kRoundSoundFiles[1], "the crash sound"},
+    {kRoundSoundFiles[2], "the escape sound"},
+    {kRoundSoundFiles[3], "the round's end sound"},
+    {kRoundSoundFiles[4], "the match's winner sound"},
 };
 
 // Why path cannot be read, or "" when it can. Anything but a regular file

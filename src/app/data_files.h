@@ -6,6 +6,9 @@
 constexpr const char* kTitlePictureFile = "quelm4ra.bmp";
 constexpr const char* kPaletteFile = "palette.bmp";
 constexpr const char* kClosingSoundFile = "delay.wav";
+// The round sounds, in the order of platform::SoundCue.
+constexpr const char* kRoundSoundFiles[] = {"getready.wav", "crash.wav", "escape.wav", "roundend.wav",
+                                            "matchwon.wav"};
 
 // The folder the data files are read from (the file places' data folder),
 // as an absolute path.
@@ -13,5 +16,5 @@ std::string dataFolder();
 
 // One line for each data file in folder that is missing or cannot be read,
 // naming the file, the folder and what the game goes on without; empty when
-// all three are there. Only looks: nothing is opened that could block.
+// all are there. Only looks: nothing is opened that could block.
 std::string dataFileProblems(const std::string& folder);

@@ -28,6 +28,8 @@ bool closeRequestedAgain() {
 void shutDown() {
     platform::soundStop();
     g_running.store(0);
+    // The round sounds end with the game; only the closing sound plays on.
+    platform::soundCuesClose();
     // The frame thread ends its frame while the sound plays; the devices go
     // only after both.
     platform::soundPlaySync(dataFilePath(kClosingSoundFile).text, kClosingSoundLimitMilliseconds,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <new>
 
 #include "app/data_files.h"
@@ -57,6 +58,16 @@ bool startUp(const char* replayFile) {
         const int32_t code = g_display->lastResult != platform::kOk ? g_display->lastResult : platform::kFailed;
         return fail(g_display->lastError, code);
     }
+    // The device opens on a thread of its own while the rest is set up.
+    static_assert(std::size(kRoundSoundFiles) == platform::kSoundCueCount);
+    const char* soundFiles[platform::kSoundCueCount];
+    FilePath soundPaths[platform::kSoundCueCount];
+    for (int32_t cue = 0; cue < platform::kSoundCueCount; ++cue) {
+        soundPaths[cue] = dataFilePath(kRoundSoundFiles[cue]);
+        soundFiles[cue] = soundPaths[cue].text;
+    }
+    platform::soundCuesOpen(soundFiles);
+
     // The title picture's colours are the palette for the whole run.
     const FilePath title = dataFilePath(kTitlePictureFile);
     g_display->attachPalette(title.text);

@@ -8,6 +8,7 @@
 #include "game/play_control.h"
 #include "game/player.h"
 #include "game/roster.h"
+#include "game/round_sounds.h"
 #include "video/display.h"
 
 int32_t participants = 0;
@@ -30,7 +31,10 @@ void goOut(int seat, Player& player) {
     player.mutate();
     --aliveCount;
     if (player.human != 0) --humansAlive;
-    if (player.escaped == 0) {
+    if (player.escaped != 0) {
+        soundEscape();
+    } else {
+        soundCrash();
         // The one allocation of the running game; without memory the crash
         // simply has no explosion.
         delete g_explosions[seat];

@@ -61,6 +61,7 @@ constexpr int32_t returnKey = 0x1C;
 constexpr int32_t leftControl = 0x1D;
 constexpr int32_t s = 0x1F;
 constexpr int32_t leftShift = 0x2A;
+constexpr int32_t m = 0x32;
 constexpr int32_t rightShift = 0x36;
 constexpr int32_t leftAlt = 0x38;
 constexpr int32_t space = 0x39;

@@ -228,6 +228,25 @@ void soundPlaySync(const char* fileName, int32_t limitMilliseconds = -1, bool (*
 // Stops any sound that is playing.
 void soundStop();
 
+// The sounds of the rounds: short cues, a few mixed at once on the audio
+// device, started by the frame thread without ever waiting for it.
+enum class SoundCue : uint8_t { getReady, crash, escape, roundEnd, matchWon };
+constexpr int32_t kSoundCueCount = 5;
+// Main thread, once, after windowCreate. Reads the cues' WAV files
+// (fileNames in the order of SoundCue) and opens the audio device on a
+// thread of its own, so the window need not wait for either. Until that is
+// done, and for good without an audio device, cues are not heard; a file
+// that cannot be read leaves its cue silent. Nothing is said about either.
+void soundCuesOpen(const char* const fileNames[kSoundCueCount]);
+// Frame thread. Never waits: the cue starts with the device's next buffer.
+// When every voice is busy the one that has played longest makes room; a
+// match won ends a round's end that still plays.
+void soundCuePost(SoundCue cue);
+// Frame thread. Ends every cue that plays.
+void soundCuesSilence();
+// Main thread, at shutdown, before the closing sound: the device goes.
+void soundCuesClose();
+
 // ------------------------------------------------------------------ text ----
 
 // A rasterised font: monochrome glyphs in fixed-width cells.

@@ -3,6 +3,7 @@
 #include "game/close_request.h"
 #include "game/play_control.h"
 #include "game/player.h"
+#include "game/round_sounds.h"
 #include "input/keyboard.h"
 #include "screens/round_screen.h"
 #include "screens/setup_screen.h"
@@ -19,8 +20,13 @@ constexpr const char* kMenuLines[] = {
     "SPACE        -    START GAME",
     "RETURN       -    SETUP",
     "S            -    SCORES",
+    nullptr,  // the sound switch, as it stands
     "ESC          -    ESCAPE",
 };
+
+const char* soundSwitchLine() {
+    return soundSwitchedOn() ? "M            -    SOUND: ON" : "M            -    SOUND: OFF";
+}
 
 }  // namespace
 
@@ -40,7 +46,7 @@ void drawMainMenu() {
     for (const char* line : kMenuLines) {
         if (!first) display.textY += display.lineHeight;
         first = false;
-        display.drawTextLeft(line, kMenuField);
+        display.drawTextLeft(line != nullptr ? line : soundSwitchLine(), kMenuField);
     }
     display.endText();
 }
@@ -60,6 +66,8 @@ void menuKeys(const KeyState& keys) {
         startRound();
         return;
     }
+    // Before the screens below, so the setup screen shows the switch as it ends up.
+    if (isPressed(keys, key::m)) switchSound();
     if (isPressed(keys, key::s)) {
         // The table from the menu shows totals, not the marks of the last round.
         for (Player* player : g_players) {

@@ -7,6 +7,7 @@
 #include "game/round.h"
 #include "game/round_history.h"
 #include "game/round_recorder.h"
+#include "game/round_sounds.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
 #include "screens/main_menu.h"
@@ -73,6 +74,7 @@ void startRound() {
     drawNameLabels();
     drawArenaOutline(kWallColour);
     waitAndPresent();
+    soundGetReady();
 
     // Only a regained window focus (resumePlay) cuts the wait short.
     platform::eventReset(g_pacingEvent);
@@ -124,6 +126,7 @@ void endRound() {
     // The statistics are about to cover the field the round ended on.
     takeEndField();
     scoreRound();
+    soundRoundEnd();
     if (!s_liveRound) {
         showStatistics();
         return;
@@ -133,6 +136,7 @@ void endRound() {
     const int winner = matchWinner();
     noteScoredRound(winner);
     if (winner >= 0) {
+        soundMatchWon();
         showWinner(winner);
     } else {
         showStatistics();

@@ -7,6 +7,7 @@
 #include "game/computer_level.h"
 #include "game/play_control.h"
 #include "game/player.h"
+#include "game/round_sounds.h"
 #include "game/save_game.h"
 #include "game/shared_keys.h"
 #include "input/key_names.h"
@@ -166,7 +167,7 @@ void formatOutcome(char (&line)[64], int number, SaveOutcome outcome, const char
 void drawOutcomeLine(const char* text) {
     Display& display = *g_display;
     display.textX = kLegendX;
-    display.textY = kTableY - display.lineHeight;
+    display.textY = kTableY;
     display.drawTextLeft(text, kOutcomeWidth);
 }
 
@@ -247,6 +248,9 @@ void drawSpeedLines() {
     std::snprintf(line, sizeof line, "UP/DOWN       -    Wait States %d", g_waitStates);
     display.textY += display.lineHeight;
     display.drawTextLeft(line, 50);
+    // Under the chords' lines, the last of the legend.
+    display.textY = kLegendY + 7 * display.lineHeight;
+    display.drawTextLeft(soundSwitchedOn() ? "M             -    SOUND: ON" : "M             -    SOUND: OFF", 50);
 }
 
 void setupKeys(const KeyState& keys) {
@@ -266,6 +270,10 @@ void setupKeys(const KeyState& keys) {
     }
     if (isPressed(keys, key::down)) {
         if (g_waitStates > 0) --g_waitStates;
+        redrawSpeedLines();
+    }
+    if (isPressed(keys, key::m)) {
+        switchSound();
         redrawSpeedLines();
     }
 

@@ -48,6 +48,8 @@ TEST(DataFiles, EachMissingOrUnreadableFileIsNamedWithTheFolder) {
         if (c.title) makeFile(kTitlePictureFile);
         if (c.palette) makeFile(kPaletteFile);
         if (c.sound) makeFile(kClosingSoundFile);
+        // The round sounds are there in every case; the lines are about the other three.
+        for (const char* name : kRoundSoundFiles) makeFile(name);
         if (c.soundIsAFolder) std::filesystem::create_directory(kClosingSoundFile);
         std::string expected = c.expected;
         const std::string where = folder.path().string();

@@ -102,7 +102,7 @@ TEST_F(FrameThreadTest, TitleFrameStretchesThePictureInsideTheScreenEdgeUnderThe
                 ++covered;
             } else {
                 ++other;
-                EXPECT_TRUE(y >= 450 && y < 530 && x >= 300) << "not menu text at " << x << "," << y;
+                EXPECT_TRUE(y >= 450 && y < 550 && x >= 300) << "not menu text at " << x << "," << y;
             }
         }
     EXPECT_EQ(edge, 0);

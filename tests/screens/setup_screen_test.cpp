@@ -264,7 +264,7 @@ TEST_F(SetupScreenTest, SaveAndLoadChords) {
                 break;
             case Outcome::save: {
                 EXPECT_EQ(handler(), &setupKeys);
-                EXPECT_TRUE(shows(260, 300, "SAVE GAME " + std::to_string(c.number) + " WRITTEN", 50));
+                EXPECT_TRUE(shows(260, 320, "SAVE GAME " + std::to_string(c.number) + " WRITTEN", 50));
                 const auto bytes = readFileBytes("save" + std::to_string(c.number) + ".dat");
                 ASSERT_EQ(bytes.size(), 1480u);
                 EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + 8), "Player 1");
@@ -362,15 +362,15 @@ TEST_F(SetupScreenTest, SaysWhatASaveALoadOrAResetDid) {
         setrlimit(RLIMIT_FSIZE, &unlimited);
 
         EXPECT_EQ(handler(), &setupKeys);
-        EXPECT_TRUE(shows(260, 300, c.line, 50));
-        EXPECT_TRUE(sameOutsideRows(before, 300, 320));
+        EXPECT_TRUE(shows(260, 320, c.line, 50));
+        EXPECT_TRUE(sameOutsideRows(before, 320, 340));
 
         // Until the screen is drawn again: a speed change keeps the line, the
         // way back from the main menu shows the screen without it.
         press({testkey::digit3});
-        EXPECT_TRUE(shows(260, 300, c.line, 50));
+        EXPECT_TRUE(shows(260, 320, c.line, 50));
         pressEach({key::escape, key::returnKey});
-        EXPECT_TRUE(shows(260, 300, "", 50));
+        EXPECT_TRUE(shows(260, 320, "", 50));
         g_speed = 2;
     }
 }
@@ -391,7 +391,7 @@ TEST_F(SetupScreenTest, ALoadedSaveWithTwoSeatsOnOneKeyNamesThePair) {
     EXPECT_TRUE(showsSeatRow(2, " 3     Player 3        YES             V         *LEFT        0        0"));
     EXPECT_TRUE(showsSeatRow(0, " 1     Player 1        YES      LCONTROL          LALT        0        0"));
     EXPECT_TRUE(shows(kRowX, 580, "* PLAYER 2 AND PLAYER 3 BOTH USE LEFT", 80));
-    EXPECT_TRUE(shows(260, 300, "SAVE GAME 4 LOADED", 50)) << "the load's own line stays above the table";
+    EXPECT_TRUE(shows(260, 320, "SAVE GAME 4 LOADED", 50)) << "the load's own line stays above the table";
 }
 
 TEST_F(SetupScreenTest, SharedKeysOfActiveSeatsAreMarked) {

@@ -19,6 +19,8 @@
 #include "game/player.h"
 #include "game/roster.h"
 #include "game/round.h"
+#include "game/settings.h"
+#include "game/settings_file.h"
 #include "input/key_state.h"
 #include "screens/main_menu.h"
 #include "screens/player_setup.h"
@@ -52,6 +54,8 @@ protected:
         resetKeyReservations();
         g_random.seed(kSeed);
         g_explosionSeed = 1;
+        // Sound on, as on a first start; a test that switches it runs in a folder of its own.
+        resetSettings();
         auto plan = taps;
         headless::setKeyScript([plan](uint64_t read, uint8_t state[256]) {
             auto it = plan->find(read);
@@ -62,6 +66,8 @@ protected:
     }
 
     void TearDown() override {
+        flushSettings();
+        resetSettings();
         headless::setKeyScript(nullptr);
         releaseGameObjects();
         DeviceFixture::TearDown();

@@ -105,6 +105,13 @@ void setSoundLength(uint64_t milliseconds);
 // Called on the calling thread after each sound call is recorded, with the
 // call as soundCalls shows it; lets a test see what else holds at that moment.
 void onSoundCall(std::function<void(const std::string& call)> hook);
+// The round sounds: the cues posted so far, in order; how often every cue
+// was silenced; the files soundCuesOpen was given (empty before it and after
+// soundCuesClose).
+const std::vector<platform::SoundCue>& soundCues();
+void clearSoundCues();
+uint64_t soundCueSilences();
+const std::vector<std::string>& soundCueFiles();
 
 // --- window events, delivered by windowNextEvent in order
 void injectWindowEvent(platform::WindowEvent event);

@@ -46,9 +46,10 @@ public:
 
     SDL_AudioDeviceID get() const { return id_; }
     explicit operator bool() const { return id_ != 0; }
-    void reset() {
+    // Closes the device held, then holds id.
+    void reset(SDL_AudioDeviceID id = 0) {
         if (id_ != 0) SDL_CloseAudioDevice(id_);
-        id_ = 0;
+        id_ = id;
     }
 
 private:
