@@ -26,7 +26,7 @@ take_game_arguments() {
   data=$(realpath "$2")
   shots=${3:-}
   mkdir "$work/game"
-  cp "$data"/quelm4ra.bmp "$data"/palette.bmp "$data"/delay.wav "$work/game/"
+  cp "$data"/*.bmp "$data"/*.wav "$work/game/"
 }
 xvfb=
 game=
