@@ -86,13 +86,7 @@ TEST_F(RoundSoundsTest, TheSwitchOnTheMenuKeepsRoundsQuietAndIsKept) {
     EXPECT_FALSE(soundSwitchedOn());
     EXPECT_EQ(headless::soundCueSilences(), 1u);
     const std::vector<uint8_t> shown = backBufferCopy();
-    EXPECT_EQ(shown, renderedLines({
-                         {300, 450, "SPACE        -    START GAME", 40},
-                         {300, 470, "RETURN       -    SETUP", 40},
-                         {300, 490, "S            -    SCORES", 40},
-                         {300, 510, "M            -    SOUND: OFF", 40},
-                         {300, 530, "ESC          -    ESCAPE", 40},
-                     }));
+    EXPECT_EQ(shown, renderedMenu("SOUND: OFF"));
 
     startRoundFromMenu();
     blockAhead(0);

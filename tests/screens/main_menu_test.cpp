@@ -13,13 +13,7 @@ class MainMenuTest : public GameFixture {};
 TEST_F(MainMenuTest, DrawsTheMenuLinesEveryFrame) {
     frame();
     const std::vector<uint8_t> shown = backBufferCopy();
-    EXPECT_EQ(shown, renderedLines({
-                         {300, 450, "SPACE        -    START GAME", 40},
-                         {300, 470, "RETURN       -    SETUP", 40},
-                         {300, 490, "S            -    SCORES", 40},
-                         {300, 510, "M            -    SOUND: ON", 40},
-                         {300, 530, "ESC          -    ESCAPE", 40},
-                     }));
+    EXPECT_EQ(shown, renderedMenu("SOUND: ON"));
     EXPECT_GT(countInRows(450, 550), 0);
     EXPECT_EQ(countInRows(0, 450), 0);
     EXPECT_EQ(headless::presents(), 1u);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/frame_thread.h"
@@ -148,6 +149,18 @@ protected:
         }
         g_display->endText();
         return backBufferCopy();
+    }
+
+    // The main menu's lines alone, the sound switch's saying "SOUND: ON" or "SOUND: OFF".
+    static std::vector<uint8_t> renderedMenu(const std::string& sound) {
+        const std::string soundLine = "M            -    " + sound;
+        return renderedLines({
+            {300, 450, "SPACE        -    START GAME", 40},
+            {300, 470, "RETURN       -    SETUP", 40},
+            {300, 490, "S            -    SCORES", 40},
+            {300, 510, soundLine.c_str(), 40},
+            {300, 530, "ESC          -    ESCAPE", 40},
+        });
     }
 
     // Non-zero pixels of rows [top, bottom) of the back buffer.

@@ -1,4 +1,4 @@
-// The round sounds on SDL's disk audio driver, which writes what it plays.
+// The round sounds on SDL's disk audio driver.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/disk_audio.h"
 #include "support/temp_dir.h"
 #include "support/wav_bytes.h"
 
@@ -46,14 +47,8 @@ bool contains(const std::vector<uint8_t>& haystack, const std::vector<uint8_t>& 
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
-class SdlRoundSoundsTest : public ::testing::Test {
+class SdlRoundSoundsTest : public DiskAudioTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.ok());
-        output = (dir.path() / "played.raw").string();
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    }
     void TearDown() override { platform::soundCuesClose(); }
 
     // The cue files: crash.wav as the device plays it, escape.wav at another
@@ -84,8 +79,6 @@ protected:
         return false;
     }
 
-    TempDir dir;
-    std::string output;
     std::vector<std::string> files;
     std::vector<uint8_t> crash;
 };

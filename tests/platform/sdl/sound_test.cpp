@@ -7,25 +7,13 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/sdl/disk_audio.h"
 #include "support/temp_dir.h"
 #include "support/wav_bytes.h"
 
 namespace {
 
-// SDL's disk audio driver plays at the real pace and writes what it plays
-// to a file, so a test can hear the sound without a sound card.
-class SdlSoundTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.ok());
-        output = (dir.path() / "played.raw").string();
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    }
-
-    TempDir dir;
-    std::string output;
-};
+class SdlSoundTest : public DiskAudioTest {};
 
 TEST_F(SdlSoundTest, PlaysTheWholeSoundBeforeReturning) {
     // 16-bit stereo at 44100 Hz: a format the device takes unconverted.
