@@ -28,6 +28,8 @@ bool closeRequestedAgain() {
 void shutDown() {
     platform::soundStop();
     g_running.store(0);
+    // The player asked to go: the window goes now, not after the sound.
+    platform::windowHide();
     // The round sounds end with the game; only the closing sound plays on.
     platform::soundCuesClose();
     // The frame thread ends its frame while the sound plays; the devices go

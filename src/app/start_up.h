@@ -12,9 +12,10 @@ void prepareStartUp();
 // then been requested and failureText/failureCode say why. With a replay
 // file the game shows that replay over the menu and ends after it.
 bool startUp(const char* replayFile = nullptr);
-// Stops the frame thread, plays the closing sound to its end (three seconds
-// at most, cut short by a second close request), then releases
-// the display, the keyboard and the window, and shows the cursor again.
+// Takes the window off the screen, stops the frame thread, plays the closing
+// sound to its end (three seconds at most, cut short by a second close
+// request), then releases the display, the keyboard and the window, and
+// shows the cursor again.
 void shutDown();
 
 extern char g_failureText[64];

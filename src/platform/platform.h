@@ -59,6 +59,9 @@ WindowEvent windowNextEvent();
 WindowEvent windowPollEvent();
 // Any thread. Asks for an orderly close: windowNextEvent reports closeRequested.
 void windowRequestClose();
+// Main thread. Takes the window off the screen at once; it still exists and
+// windowPollEvent still reports close requests until windowDestroy.
+void windowHide();
 // Main thread. Destroys the window; windowNextEvent must not be called after.
 void windowDestroy();
 // Main thread. Hides or shows the mouse cursor over the window.

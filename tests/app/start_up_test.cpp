@@ -109,7 +109,7 @@ TEST_F(StartUpTest, ADisplayFailureWithoutAResultCodeStillReportsAFailureCode) {
     runMessageLoop();
 }
 
-TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheSoundBeforeTheDevicesGo) {
+TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheWindowGoneAndTheSoundBeforeTheDevicesGo) {
     for (bool inRound : {false, true}) {
         SCOPED_TRACE(inRound ? "close during a round" : "close on the menu");
         TearDown();
@@ -140,13 +140,18 @@ TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheSoundBeforeTheDevicesGo) {
             EXPECT_EQ(g_keyboard->keyHandler.load(), menuKeys);
         }
 
+        EXPECT_TRUE(headless::windowShown());
         bool devicesHeldDuringSound = false;
         bool threadRunningDuringSound = false;
+        // The player asked to go: the window must not stand frozen on the
+        // screen while the sound plays out.
+        bool windowShownDuringSound = true;
         headless::onSoundCall([&](const std::string& call) {
             if (call != "play delay.wav") return;
             devicesHeldDuringSound = headless::keyboardHeld() && headless::displayHeld() &&
                                      g_display != nullptr && g_keyboard != nullptr;
             threadRunningDuringSound = g_frameThread.joinable();
+            windowShownDuringSound = headless::windowShown();
         });
         headless::injectWindowEvent(platform::WindowEvent::closeRequested);
         runMessageLoop();
@@ -155,6 +160,7 @@ TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheSoundBeforeTheDevicesGo) {
         EXPECT_EQ(headless::soundCalls(), kClosingSound);
         EXPECT_TRUE(devicesHeldDuringSound);
         EXPECT_TRUE(threadRunningDuringSound);
+        EXPECT_FALSE(windowShownDuringSound);
         EXPECT_EQ(g_running.load(), 0);
         EXPECT_FALSE(g_frameThread.joinable());
         EXPECT_EQ(g_display, nullptr);

@@ -118,6 +118,7 @@ void injectWindowEvent(platform::WindowEvent event);
 // windowCreate fails (returns false) from now on, or succeeds again.
 void failWindowCreate(bool fail);
 bool windowExists();                // created and not yet destroyed
+bool windowShown();                 // created and neither hidden nor destroyed
 platform::WindowOptions windowOptions();  // as last given to windowCreate
 // Called (on the waiting thread) whenever eventWait would block, before it
 // decides; lets a test set the event "during" a wait.

@@ -20,6 +20,7 @@ constexpr auto kEventWait = std::chrono::milliseconds(5);
 struct WindowState {
     std::deque<platform::WindowEvent> events;
     bool exists = false;
+    bool shown = false;
     bool failCreate = false;
     std::string createFailure;
     platform::WindowOptions options;
@@ -52,6 +53,7 @@ bool windowCreate(const WindowOptions& options) {
     }
     g_state.createFailure.clear();
     g_state.exists = true;
+    g_state.shown = true;
     return true;
 }
 
@@ -78,9 +80,15 @@ WindowEvent windowPollEvent() {
 
 void windowRequestClose() { queue(WindowEvent::closeRequested); }
 
+void windowHide() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.shown = false;
+}
+
 void windowDestroy() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_state.exists = false;
+    g_state.shown = false;
 }
 
 void cursorShow(bool visible) {
@@ -107,6 +115,11 @@ void failWindowCreate(bool fail) {
 bool windowExists() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_state.exists;
+}
+
+bool windowShown() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_state.shown;
 }
 
 platform::WindowOptions windowOptions() {

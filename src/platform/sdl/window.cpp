@@ -284,6 +284,11 @@ void windowRequestClose() {
     if (sdl::windowExists()) pushEvent(s_closeEvent.load());
 }
 
+void windowHide() {
+    WindowState& state = windowState();
+    if (state.window) SDL_HideWindow(state.window.get());
+}
+
 void windowDestroy() {
     WindowState& state = windowState();
     s_exists.store(false, std::memory_order_release);
