@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/sdl/audio_quiet.h"
+
 namespace sdl {
 
 struct WindowDeleter {
@@ -60,7 +62,7 @@ private:
 class Subsystem {
 public:
     Subsystem() = default;
-    explicit Subsystem(Uint32 flags) : flags_(SDL_InitSubSystem(flags) == 0 ? flags : 0) {}
+    explicit Subsystem(Uint32 flags) : flags_(init(flags)) {}
     ~Subsystem() { reset(); }
     Subsystem(const Subsystem&) = delete;
     Subsystem& operator=(const Subsystem&) = delete;
@@ -81,6 +83,12 @@ public:
     }
 
 private:
+    static Uint32 init(Uint32 flags) {
+        // Every audio start, the closing sound's and any other: quiet first.
+        if ((flags & SDL_INIT_AUDIO) != 0) quietAudioLibraries();
+        return SDL_InitSubSystem(flags) == 0 ? flags : 0;
+    }
+
     Uint32 flags_ = 0;
 };
 

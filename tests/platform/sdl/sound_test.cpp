@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/platform.h"
@@ -34,6 +35,21 @@ TEST_F(SdlSoundTest, PlaysTheWholeSoundBeforeReturning) {
     const auto start = std::search(played.begin(), played.end(), samples.begin(), samples.end());
     ASSERT_NE(start, played.end()) << "the whole sound, in order";
     EXPECT_TRUE(std::all_of(played.begin(), start, [](uint8_t b) { return b == 0; })) << "only silence before it";
+}
+
+// No sound device at all: ALSA with an empty configuration finds none, on
+// any machine. The sound is simply not heard; nothing is said about it.
+TEST_F(SdlSoundTest, WithoutASoundDeviceNothingIsSaid) {
+    writeFileBytes(dir.path() / "no_devices.conf", {});
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", (dir.path() / "no_devices.conf").c_str(), 1);
+    writeFileBytes(dir.path() / "closing.wav", wavFile(WavLayout{}, countingSamples(800)));
+
+    testing::internal::CaptureStderr();
+    platform::soundPlaySync("closing.wav");
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("ALSA_CONFIG_PATH");
+    EXPECT_EQ(said, "");
 }
 
 TEST_F(SdlSoundTest, MissingOrBrokenFileReturnsWithoutPlaying) {
