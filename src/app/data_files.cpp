@@ -7,23 +7,37 @@
 #include <system_error>
 
 #include "platform/file_places.h"
+#include "platform/platform.h"
+#include "video/palette.h"
 
 namespace {
+
+bool pictureReadable(const char* fileName) {
+    const platform::Rgb colours[256] = {};
+    platform::Image8 image = platform::imageLoadBmp(fileName, colours);
+    const bool readable = image.pixels != nullptr;
+    platform::imageFree(image);
+    return readable;
+}
 
 struct DataFile {
     const char* name;
     const char* without;  // what the game lacks when the file cannot be read
+    // The test the game's own loader would pass, and what the file is
+    // called when it fails: a cut or random file is as good as none.
+    bool (*usable)(const char* fileName);
+    const char* usableAs;
 };
 
 constexpr DataFile kDataFiles[] = {
-    {kTitlePictureFile, "the title picture and its colours"},
-    {kPaletteFile, "the start-up palette"},
-    {kClosingSoundFile, "the closing sound"},
-    {kRoundSoundFiles[0], "the get-ready sound"},
-    {kRoundSoundFiles[1], "the crash sound"},
-    {kRoundSoundFiles[2], "the escape sound"},
-    {kRoundSoundFiles[3], "the round's end sound"},
-    {kRoundSoundFiles[4], "the match's winner sound"},
+    {kTitlePictureFile, "the title picture and its colours", pictureReadable, "a picture the game can read"},
+    {kPaletteFile, "the start-up palette", paletteFileWhole, "a palette the game can read"},
+    {kClosingSoundFile, "the closing sound", platform::soundFileReadable, "a sound the game can play"},
+    {kRoundSoundFiles[0], "the get-ready sound", platform::soundFileReadable, "a sound the game can play"},
+    {kRoundSoundFiles[1], "the crash sound", platform::soundFileReadable, "a sound the game can play"},
+    {kRoundSoundFiles[2], "the escape sound", platform::soundFileReadable, "a sound the game can play"},
+    {kRoundSoundFiles[3], "the round's end sound", platform::soundFileReadable, "a sound the game can play"},
+    {kRoundSoundFiles[4], "the match's winner sound", platform::soundFileReadable, "a sound the game can play"},
 };
 
 // Why path cannot be read, or "" when it can. Anything but a regular file
@@ -54,10 +68,15 @@ std::string dataFolder() {
 std::string dataFileProblems(const std::string& folder) {
     std::string lines;
     for (const DataFile& file : kDataFiles) {
-        const std::string why = whyUnreadable(std::filesystem::path(folder) / file.name);
-        if (why.empty()) continue;
-        lines += std::string("brask: cannot read ") + file.name + " in " + folder + ": " + why +
-                 "; going on without " + file.without + "\n";
+        const std::filesystem::path path = std::filesystem::path(folder) / file.name;
+        const std::string why = whyUnreadable(path);
+        if (!why.empty()) {
+            lines += std::string("brask: cannot read ") + file.name + " in " + folder + ": " + why +
+                     "; going on without " + file.without + "\n";
+        } else if (!file.usable(path.c_str())) {
+            lines += std::string("brask: ") + file.name + " in " + folder + " is not " + file.usableAs +
+                     "; going on without " + file.without + "\n";
+        }
     }
     return lines;
 }

@@ -14,7 +14,8 @@ constexpr const char* kRoundSoundFiles[] = {"getready.wav", "crash.wav", "escape
 // as an absolute path.
 std::string dataFolder();
 
-// One line for each data file in folder that is missing or cannot be read,
-// naming the file, the folder and what the game goes on without; empty when
-// all are there. Only looks: nothing is opened that could block.
+// One line for each data file in folder that is missing, cannot be read or
+// holds nothing the game can use (a cut or random file), naming the file,
+// the folder and what the game goes on without; empty when all are fine.
+// Nothing is opened that could block.
 std::string dataFileProblems(const std::string& folder);

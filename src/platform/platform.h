@@ -230,6 +230,8 @@ void eventDestroy(Event* event);
 void soundPlaySync(const char* fileName, int32_t limitMilliseconds = -1, bool (*stopEarly)() = nullptr);
 // Stops any sound that is playing.
 void soundStop();
+// Any thread. Whether fileName holds a sound soundPlaySync can play.
+bool soundFileReadable(const char* fileName);
 
 // The sounds of the rounds: short cues, a few mixed at once on the audio
 // device, started by the frame thread without ever waiting for it.

@@ -99,6 +99,8 @@ WavSound wavDecode(const uint8_t* bytes, size_t size) {
     return sound;
 }
 
+bool soundFileReadable(const char* fileName) { return !wavLoad(fileName).empty(); }
+
 WavSound wavLoad(const char* fileName) {
     if (fileName == nullptr) return {};
     std::vector<uint8_t> bytes;

@@ -120,6 +120,19 @@ Palette* loadPalette(const char* fileName) {
     return palette;
 }
 
+bool paletteFileWhole(const char* fileName) {
+    std::FILE* file = platform::fileOpenRead(fileName);
+    if (file == nullptr) return false;
+    uint8_t headers[kHeaderBytes];
+    const bool headed = std::fread(headers, 1, kHeaderBytes, file) == kHeaderBytes;
+    const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    std::fclose(file);
+    if (!headed || size < 0 || headers[0] != 'B' || headers[1] != 'M') return false;
+    const TableLayout layout = layoutOf(headers);
+    const uint64_t tableBytes = isStandardTable(headers, layout) ? kTableBytes : uint64_t(layout.colours) * layout.entryBytes;
+    return layout.colours != 0 && layout.offset + tableBytes <= uint64_t(size);
+}
+
 uint8_t nearestPaletteIndex(const Palette& palette, uint8_t red, uint8_t green, uint8_t blue) {
     int best = 0;
     long bestDistance = -1;

@@ -23,5 +23,9 @@ struct Palette {
 // when there is no memory for it.
 Palette* loadPalette(const char* fileName);
 
+// Whether fileName is a BMP file whose colour table loadPalette finds whole:
+// false for a cut file, one that is no BMP file, or one without a table.
+bool paletteFileWhole(const char* fileName);
+
 // The entry nearest to the colour (squared distance; lowest index on ties).
 uint8_t nearestPaletteIndex(const Palette& palette, uint8_t red, uint8_t green, uint8_t blue);
