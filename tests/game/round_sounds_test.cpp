@@ -10,6 +10,7 @@
 #include "game/settings.h"
 #include "game/settings_file.h"
 #include "screens/setup_screen.h"
+#include "screens/winner_screen.h"
 #include "support/setup_fixture.h"
 #include "support/temp_dir.h"
 
@@ -63,6 +64,21 @@ TEST_F(RoundSoundsTest, TwoOutInOneFrameAreTwoCrashesThenTheEnd) {
     frame();
     EXPECT_TRUE(statisticsShown());
     EXPECT_EQ(cues(), (Cues{Cue::getReady, Cue::crash, Cue::crash, Cue::roundEnd}));
+}
+
+// The round that wins a match ends with the winner's fanfare after the
+// round's end (which the fanfare cuts short where it is mixed).
+TEST_F(RoundSoundsTest, TheRoundThatWinsAMatchEndsWithTheFanfare) {
+    ASSERT_TRUE(changeSetting("target", "50"));
+    GameFixture::seat({0, 1});
+    g_players[1]->totalScore = 49;
+    startRoundFromMenu();
+    blockAhead(0);
+    frame();
+    blockAhead(1);
+    frame();
+    ASSERT_EQ(handler(), &winnerKeys);
+    EXPECT_EQ(cues(), (Cues{Cue::getReady, Cue::crash, Cue::crash, Cue::roundEnd, Cue::matchWon}));
 }
 
 TEST_F(RoundSoundsTest, AnAbandonedRoundHasNoEnd) {

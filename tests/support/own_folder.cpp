@@ -5,6 +5,7 @@
 // make one (TempDir) inside it.
 #include <gtest/gtest.h>
 
+#include "game/settings_file.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
@@ -16,6 +17,7 @@ public:
     void TearDown() override {
         // Files still being written must not land after the folder is gone.
         platform::backgroundFinish();
+        flushSettings();
         folder_.reset();
     }
 
