@@ -5,12 +5,14 @@
 #include <new>
 #include <vector>
 
+#include "app/data_files.h"
 #include "effects/explosion.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "game/round.h"
 #include "game/round_recorder.h"
 #include "input/keyboard.h"
+#include "platform/file_places.h"
 #include "screens/replay_run.h"
 #include "video/display.h"
 
@@ -62,6 +64,9 @@ struct CheckGame {
         display.height = kHeight;
         display.bytesPerPixel = 1;
         display.ready = 1;
+        // The game's own palette, as the round was played with: which seat
+        // colours are too dark to draw depends on it.
+        display.palette = loadPalette(dataFilePath(kTitlePictureFile).text);
         for (auto& seat : seats) {
             seat.reset(new (std::nothrow) Player(field.data(), kWidth, 4));
             if (seat == nullptr) return false;

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "effects/wrap.h"
+#include "video/display.h"
+#include "video/seat_colours.h"
 
 Player* g_players[kSeatCount];
 Player g_editPlayer;
@@ -45,6 +47,10 @@ Player& Player::operator=(const Player& source) {
     hasteChance = 800;
     // Links, turn counters, escaped, spare3 and spare4 stay the target's.
     return *this;
+}
+
+uint8_t Player::shownColor() const {
+    return visibleSeatColour(g_display != nullptr ? g_display->shownPalette() : defaultPalette(), color);
 }
 
 void Player::turnLeft() {

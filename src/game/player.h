@@ -57,10 +57,12 @@ public:
 
     void turnLeft();
     void turnRight();
-    // The colour the seat's trail, explosion and colour sample are drawn in:
-    // colour 0 (only a save file can bring it) is the free background, whose
-    // trail nobody would see or hit, so such a seat is drawn in 250.
-    uint8_t shownColor() const { return color != 0 ? color : 250; }
+    // The colour the seat's trail, explosion, name and colour sample are
+    // drawn in: color itself, unless it is too dark to see on the field in
+    // the display's palette (colour 0, the free background, above all: only a
+    // save file can bring such colours); then 250. color itself is kept, so
+    // a save written back holds what it was loaded with.
+    uint8_t shownColor() const;
 
     // Computer player (computer_player.cpp): think is the NORMAL level's
     // decision; decide takes the seat's own level (computer_levels.cpp),

@@ -6,6 +6,7 @@
 #include "game/computer_level.h"
 #include "game/player.h"
 #include "video/display.h"
+#include "video/seat_colours.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ constexpr KeyPair kDefaultKeys[kSeatCount] = {
 
 // The computer player's minimum free run for every seat.
 constexpr int32_t kClearance = 4;
-constexpr uint8_t kDefaultColour = 250;
 
 }  // namespace
 
@@ -68,7 +68,8 @@ void resetSeat(int seat) {
     // A seat set up anew plays as a seat always did: two keys, or NORMAL.
     p.steering = kTwoKeySteering;
     p.level = static_cast<uint8_t>(ComputerLevel::normal);
-    p.color = kDefaultColour;
+    // Every seat its own colour, so no two cycles look alike from the start.
+    p.color = kSeatColours[seat];
 }
 
 void setStartPositions() {

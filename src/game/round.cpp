@@ -5,6 +5,7 @@
 #include "effects/explosion.h"
 #include "effects/wrap.h"
 #include "game/computer_level.h"
+#include "game/counts.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "game/roster.h"
@@ -76,7 +77,7 @@ void setUpRoundSeats() {
         // An explosion still running from the last round would paint into the new arena.
         delete g_explosions[seat];
         g_explosions[seat] = nullptr;
-        if (player.active != 0) player.games = wrapAdd(player.games, 1);
+        if (player.active != 0) player.games = addToCount(player.games, 1);
     }
     aliveCount = participants;
     humansAlive = humans;
@@ -100,7 +101,7 @@ void turnSeats(const KeyState& keys) {
 void abandonRound() {
     for (int seat = 0; seat < kSeatCount; ++seat) {
         Player& player = *g_players[seat];
-        if (player.active != 0) player.games = wrapSub(player.games, 1);
+        if (player.active != 0) player.games = addToCount(player.games, -1);
     }
 }
 
@@ -120,12 +121,12 @@ void scoreRound() {
         if (player.active == 0) continue;
         if (player.alive != 0) {
             player.roundScore = wrapAdd(player.roundScore, wrapAdd(participants, 5));
-            player.victories = wrapAdd(player.victories, 1);
+            player.victories = addToCount(player.victories, 1);
         }
         if (player.escaped != 0) {
             player.roundScore = wrapAdd(player.roundScore, wrapAdd(participants, 20));
-            player.escapes = wrapAdd(player.escapes, 1);
+            player.escapes = addToCount(player.escapes, 1);
         }
-        player.totalScore = wrapAdd(player.totalScore, player.roundScore);
+        player.totalScore = addToCount(player.totalScore, player.roundScore);
     }
 }

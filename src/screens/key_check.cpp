@@ -1,6 +1,7 @@
 #include "screens/key_check.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/play_control.h"
 #include "game/player.h"
@@ -31,7 +32,20 @@ bool down(const uint8_t* state, int32_t code) {
     return code >= 0 && code < kKeyCodeCount && (state[code] & 0x80) != 0;
 }
 
+// Keys already down when the screen opened (the TAB that opened it, say):
+// they light and count only once they have come up and gone down again
+// here, so the counts start from the first key pressed on this screen.
+bool s_downSinceOpening[kKeyCodeCount] = {};
+
 bool shownSeat(const Player& player) { return player.active != 0 && player.human != 0; }
+
+// g_keyCheckShown as the keys held now make it.
+void takeShown(const uint8_t* held) {
+    for (int32_t code = 0; code < kKeyCodeCount; ++code) {
+        if (!down(held, code)) s_downSinceOpening[code] = false;
+        g_keyCheckShown[code] = down(held, code) && !s_downSinceOpening[code] ? 0x80 : 0;
+    }
+}
 
 int32_t countHeld(const uint8_t* held) {
     int32_t count = 0;
@@ -41,20 +55,21 @@ int32_t countHeld(const uint8_t* held) {
 
 int32_t rowY(int row) { return kTableY + (3 + row) * g_display->lineHeight; }
 
-// The palette entry of the text colour, as text output finds it.
-uint8_t normalTextEntry() {
+// The palette entry of the dim text colour, as text output finds it.
+uint8_t dimTextEntry() {
     Display& display = *g_display;
-    display.beginText(0, kTextColour);
+    display.beginText(0, kDimTextColour);
     const uint8_t entry = display.textColor;
     display.endText();
     return entry;
 }
 
-// A lit key in the seat's own colour; never in the colour of an unlit one.
+// A lit key in the seat's own colour, an unlit one dim; a lit key never in
+// the colour of an unlit one.
 uint32_t keyColour(const Player& player, bool lit) {
-    if (!lit) return kTextColour;
+    if (!lit) return kDimTextColour;
     const uint8_t colour = player.shownColor();
-    return paletteEntryColour(colour != normalTextEntry() ? colour : kWallColour);
+    return paletteEntryColour(colour != dimTextEntry() ? colour : kWallColour);
 }
 
 // Opens text output of its own: no other may be open.
@@ -142,12 +157,11 @@ void drawWholeScreen() {
 void showKeyCheck() {
     g_keyboard->install(keyCheckKeys);
     g_screen = 0;
-    // Keys already down (the TAB that opened the screen among them) show as
-    // held from the start.
     const KeyState& keys = g_keyboard->keys;
-    for (int32_t code = 0; code < kKeyCodeCount; ++code) g_keyCheckShown[code] = keys.held[code] & 0x80;
-    g_keyCheckHeldNow = countHeld(g_keyCheckShown);
-    g_keyCheckMostHeld = g_keyCheckHeldNow;
+    for (int32_t code = 0; code < kKeyCodeCount; ++code) s_downSinceOpening[code] = down(keys.held, code);
+    takeShown(keys.held);
+    g_keyCheckHeldNow = 0;
+    g_keyCheckMostHeld = 0;
     drawWholeScreen();
 }
 
@@ -156,11 +170,11 @@ void keyCheckKeys(const KeyState& keys) {
         showSetup();
         return;
     }
-    bool changed = false;
-    for (int32_t code = 0; code < kKeyCodeCount && !changed; ++code)
-        changed = down(keys.held, code) != down(g_keyCheckShown, code);
+    uint8_t before[kKeyCodeCount];
+    std::memcpy(before, g_keyCheckShown, sizeof before);
+    takeShown(keys.held);
     // Drawn only when a key went down or up, not every frame.
-    if (!changed) return;
+    if (std::memcmp(before, g_keyCheckShown, sizeof before) == 0) return;
 
     int row = 0;
     for (int seat = 0; seat < kSeatCount; ++seat) {
@@ -169,12 +183,11 @@ void keyCheckKeys(const KeyState& keys) {
         const int32_t cells[2] = {kLeftKeyCell, kRightKeyCell};
         const int32_t codes[2] = {player.leftKey, player.rightKey};
         for (int side = 0; side < 2; ++side) {
-            const bool lit = down(keys.held, codes[side]);
-            if (lit != down(g_keyCheckShown, codes[side])) drawKey(player, row, cells[side], codes[side], lit);
+            const bool lit = down(g_keyCheckShown, codes[side]);
+            if (lit != down(before, codes[side])) drawKey(player, row, cells[side], codes[side], lit);
         }
         ++row;
     }
-    for (int32_t code = 0; code < kKeyCodeCount; ++code) g_keyCheckShown[code] = keys.held[code] & 0x80;
     const int32_t held = countHeld(g_keyCheckShown);
     if (held != g_keyCheckHeldNow || held > g_keyCheckMostHeld) {
         g_keyCheckHeldNow = held;

@@ -13,6 +13,7 @@
 #include "screens/setup_screen.h"
 #include "video/arena.h"
 #include "video/display.h"
+#include "video/seat_colours.h"
 
 int32_t g_editSeat = 0;
 int32_t g_savedKey = 0;
@@ -192,11 +193,6 @@ void startCapture(int32_t& turnKey, int32_t otherKey, KeyHandler handler, int mo
     drawPlayerSetup(g_editSeat, mode);
 }
 
-uint8_t nextColour(uint8_t colour) {
-    // Truncating remainder: colours below 249 (foreign saves) land in 246..250.
-    return static_cast<uint8_t>(250 + (static_cast<int32_t>(colour) - 249) % 5);
-}
-
 // F7 changes nothing the dialog shows, so it says what it did, in the empty
 // row under its own line, until the dialog is drawn again. A RETURN or ESC of
 // the same poll has already left for the setup screen: nothing to draw then.
@@ -294,7 +290,7 @@ void playerSetupKeys(const KeyState& keys) {
         showScoresReset();
     }
     if (isPressed(keys, key::f6)) {
-        editedSeat().color = nextColour(editedSeat().color);
+        editedSeat().color = nextSeatColour(editedSeat().color);
         drawPlayerSetup(g_editSeat, -1);
     }
     if (isPressed(keys, key::f8) && computerSeat(editedSeat())) {

@@ -13,6 +13,7 @@
 #include "input/key_names.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
+#include "screens/count_columns.h"
 #include "screens/key_check.h"
 #include "screens/main_menu.h"
 #include "screens/player_setup.h"
@@ -61,8 +62,10 @@ void drawSeatRow(int seat) {
     if (isOneKeySeat(player)) std::snprintf(right, sizeof right, "-");
     char row[160];
     // The precisions bound every read of the name to its 20-byte field.
-    std::snprintf(row, sizeof row, "%2d  %11.11s %10.10s %13.13s %13.13s    %5d   %6d", seat + 1, player.name, state,
-                  left, right, player.games, player.totalScore);
+    std::snprintf(row, sizeof row, "%2d  %11.11s %10.10s %13.13s %13.13s", seat + 1, player.name, state, left,
+                  right);
+    const CountColumn counts[] = {{player.games, 4, 5}, {player.totalScore, 3, 6}};
+    appendCounts(row, sizeof row, counts, 2, 80);
     g_display->drawTextLeft(row, 80);
 }
 

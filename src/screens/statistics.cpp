@@ -6,8 +6,11 @@
 #include "game/match.h"
 #include "game/play_control.h"
 #include "game/player.h"
+#include "game/round_recorder.h"
 #include "input/keyboard.h"
+#include "platform/file_places.h"
 #include "platform/platform.h"
+#include "screens/count_columns.h"
 #include "screens/main_menu.h"
 #include "screens/replay_screen.h"
 #include "video/display.h"
@@ -21,7 +24,9 @@ constexpr int32_t kTitleRow = 100;
 constexpr int32_t kHeaderRow = 150;
 constexpr int32_t kFooterRow = 530;
 constexpr int32_t kShortField = 25;
+constexpr int32_t kFooterField = 40;
 constexpr int32_t kRowField = 80;
+constexpr int32_t kNameField = 11;
 
 const char* yesNo(int32_t flag) { return flag != 0 ? "YES" : "NO"; }
 
@@ -44,6 +49,30 @@ void drawTargetLine() {
     display.textX = kTableColumn;
     display.textY = kFooterRow - 2 * display.lineHeight;
     display.drawTextLeft(line, kRowField);
+}
+
+// Whether R has a round to show: the one that just ended (kept as the
+// frame ends, after this screen is drawn) or one kept before.
+bool lastRoundToWatch() {
+    if (g_roundRecorder.recording) return true;
+    std::FILE* file = platform::fileOpenRead(gameFilePath(kLastRoundFile, FileUse::read).text);
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+// The name at the start of its row, in the seat's trail colour as on the
+// setup screen; the field keeps the read within its 11 characters even when
+// a save file left no terminator there. Text output is open in the text
+// colour before and after.
+void drawName(const Player& player) {
+    Display& display = *g_display;
+    display.endText();
+    display.beginText(1, paletteEntryColour(player.shownColor()));
+    display.textX = kTableColumn;
+    display.drawTextLeft(player.name, kNameField);
+    display.endText();
+    display.beginText(1, kTextColour);
 }
 
 }  // namespace
@@ -71,24 +100,26 @@ void drawStatistics() {
                          kRowField);
     display.textY += display.lineHeight;
 
-    // A row is at most 95 characters; the field cuts it to 80.
     char row[128];
     for (const Player* player : g_players) {
         if (player->active == 0) continue;
-        // The precision keeps the name read within its 11 characters even
-        // when a save file left no terminator there.
-        std::snprintf(row, sizeof row, "%-11.11s      %3.3s      %3.3s  %6d  %9d  %5d  %7d  %12d", player->name,
-                      yesNo(player->alive | player->escaped), yesNo(player->escaped), player->roundScore,
-                      player->victories, player->games, player->escapes, player->totalScore);
+        // The name is drawn over the row in the seat's colour.
+        std::snprintf(row, sizeof row, "%11s      %3.3s      %3.3s", "", yesNo(player->alive | player->escaped),
+                      yesNo(player->escaped));
+        const CountColumn counts[] = {{player->roundScore, 2, 6}, {player->victories, 2, 9},
+                                      {player->games, 2, 5},      {player->escapes, 2, 7},
+                                      {player->totalScore, 2, 12}};
+        appendCounts(row, sizeof row, counts, 5, kRowField);
         display.textX = kTableColumn;
         display.drawTextLeft(row, kRowField);
+        drawName(*player);
         display.textY += display.lineHeight;
     }
 
     drawTargetLine();
     display.textX = kTitleColumn;
     display.textY = kFooterRow;
-    display.drawTextLeft("Press Space to continue", kShortField);
+    display.drawTextLeft(lastRoundToWatch() ? "SPACE - CONTINUE   R - WATCH AGAIN" : "SPACE - CONTINUE", kFooterField);
     display.endText();
 }
 

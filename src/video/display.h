@@ -52,6 +52,9 @@ public:
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
+    // The palette in use: the default one until a palette is attached.
+    const Palette& shownPalette() const { return palette != nullptr ? *palette : defaultPalette(); }
+
     void setUp(int32_t width, int32_t height, int32_t bytesPerPixel);
     // Has the text face of a mode that many rows high opened ahead, while
     // other start-up work runs; setUp then takes it.
@@ -106,6 +109,8 @@ int32_t isInField(int32_t x, int32_t y);
 // palette-relative COLORREFs (0x02bbggrr).
 constexpr uint32_t kTextColour = 0x020000CC;
 constexpr uint32_t kTextBackground = 0x02000000;
+// The text colour dimmed, for what is not lit.
+constexpr uint32_t kDimTextColour = 0x02242496;
 // A colour that names a palette entry itself (0x010000ii), such as a seat's
 // trail colour, rather than the entry nearest to a colour.
 constexpr uint32_t paletteEntryColour(uint8_t index) { return 0x01000000u | index; }

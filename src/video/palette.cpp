@@ -133,6 +133,15 @@ bool paletteFileWhole(const char* fileName) {
     return layout.colours != 0 && layout.offset + tableBytes <= uint64_t(size);
 }
 
+const Palette& defaultPalette() {
+    static const Palette standard = [] {
+        Palette palette;
+        fillDefault(palette);
+        return palette;
+    }();
+    return standard;
+}
+
 uint8_t nearestPaletteIndex(const Palette& palette, uint8_t red, uint8_t green, uint8_t blue) {
     int best = 0;
     long bestDistance = -1;

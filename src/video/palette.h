@@ -22,6 +22,8 @@ struct Palette {
 // file, or one shorter than 54 bytes, gives the default palette; nullptr only
 // when there is no memory for it.
 Palette* loadPalette(const char* fileName);
+// The built-in default palette, made once and kept for the run.
+const Palette& defaultPalette();
 
 // Whether fileName is a BMP file whose colour table loadPalette finds whole:
 // false for a cut file, one that is no BMP file, or one without a table.

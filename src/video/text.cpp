@@ -25,12 +25,6 @@ const platform::Font* fallbackFace(int32_t modeHeight) {
     return modeHeight > 0 && modeHeight <= 500 ? small.get() : tall.get();
 }
 
-const Palette& activePalette(const Palette* palette) {
-    if (palette != nullptr) return *palette;
-    static const std::unique_ptr<Palette> standard(loadPalette(nullptr));
-    return *standard;
-}
-
 // A palette-relative colour, 0x02bbggrr, becomes the entry nearest to it;
 // an entry colour, 0x010000ii, is entry ii.
 uint8_t paletteIndexOf(const Palette& palette, uint32_t colour) {
@@ -46,7 +40,7 @@ int32_t Display::beginText(int32_t transparent, uint32_t colour) {
     if (dcHeld) return 1;
     if (backBuffer == nullptr) return 0;
     dcHeld = 1;
-    const Palette& colours = activePalette(palette);
+    const Palette& colours = shownPalette();
     textColor = paletteIndexOf(colours, colour);
     textTransparent = transparent ? 1 : 0;
     textBackground = paletteIndexOf(colours, kTextBackground);
@@ -105,7 +99,7 @@ void Display::drawTextRight(const char* text, int32_t fieldWidth) { drawField(*t
 void Display::drawTextLeft(const char* text, int32_t fieldWidth) { drawField(*this, true, text, fieldWidth); }
 
 void Display::styleOverlay() {
-    const Palette& colours = activePalette(palette);
+    const Palette& colours = shownPalette();
     const platform::Font* face = font != nullptr ? font : fallbackFace(height);
     platform::displaySetOverlayStyle(face, paletteIndexOf(colours, kTextColour),
                                      paletteIndexOf(colours, kTextBackground));

@@ -11,10 +11,12 @@
 // (there for the thread tests, and many times slower) skips it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -26,6 +28,7 @@
 #include "screens/window_events.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
+#include "video/seat_colours.h"
 
 namespace {
 
@@ -261,7 +264,7 @@ protected:
     void checkSeats(uint64_t frameNumber, Screen screen) {
         for (int s = 0; s < kSeatCount; ++s) {
             const Player& p = *g_players[s];
-            ASSERT_TRUE(p.color >= 246 && p.color <= 254)
+            ASSERT_TRUE(std::find(std::begin(kSeatColours), std::end(kSeatColours), p.color) != std::end(kSeatColours))
                 << "seat " << s + 1 << " colour " << int(p.color) << " after frame " << frameNumber << " on " << nameOf(screen);
             ASSERT_TRUE(p.leftKey >= 0 && p.leftKey <= 255 && p.rightKey >= 0 && p.rightKey <= 255)
                 << "seat " << s + 1 << " keys " << p.leftKey << "/" << p.rightKey << " after frame " << frameNumber;

@@ -7,6 +7,7 @@
 #include "game/roster.h"
 #include "input/key_names.h"
 #include "support/buffer_display.h"
+#include "video/seat_colours.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ TEST_F(RosterTest, DefaultsAfterCreation) {
         for (size_t i = std::strlen(p.name); i < sizeof p.name; ++i) EXPECT_EQ(p.name[i], 0);
         EXPECT_EQ(p.active, seat < 2 ? 1 : 0);
         EXPECT_EQ(p.human, 1);
-        EXPECT_EQ(p.color, 250);
+        // Each seat its own colour: the first two players can tell their
+        // cycles apart without touching a dialog.
+        EXPECT_EQ(p.color, kSeatColours[seat]);
+        for (int other = 0; other < seat; ++other) EXPECT_NE(p.color, g_players[other]->color) << other;
         EXPECT_EQ(p.clearance, 4);
         EXPECT_EQ(p.backBuffer, screen.memory.data());
         EXPECT_EQ(p.backBufferPitch, 1024);
@@ -96,7 +100,7 @@ TEST_F(RosterTest, ResetSeatKeepsKeysPositionAndTuning) {
     for (size_t i = std::strlen(p.name); i < sizeof p.name; ++i) EXPECT_EQ(p.name[i], 0) << i;
     EXPECT_EQ(p.active, 0);
     EXPECT_EQ(p.human, 1);
-    EXPECT_EQ(p.color, 250);
+    EXPECT_EQ(p.color, kSeatColours[3]);
     for (int32_t v : {p.totalScore, p.victories, p.escapes, p.games, p.roundScore, p.alive, p.escaped}) {
         EXPECT_EQ(v, 0);
     }

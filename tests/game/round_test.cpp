@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -360,7 +362,7 @@ TEST_F(RoundTest, PauseFreezesCyclesAndExplosionsWhileTurnKeysStillTurn) {
 TEST_F(RoundTest, GetReadyNamesAreInTheirSeatsColours) {
     seat({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     // Colour 0, only from a save file, is drawn as 250, the name as well.
-    for (int s = 0; s < kSeatCount; ++s) g_players[s]->color = static_cast<uint8_t>(s == 8 ? 0 : 100 + s);
+    for (int s = 0; s < kSeatCount; ++s) g_players[s]->color = static_cast<uint8_t>(s == 8 ? 0 : 200 + s);
     std::vector<uint8_t> getReady;
     headless::onEventWait([&] { getReady = headless::lastFrame(); });
     startRoundFromMenu();
@@ -582,6 +584,55 @@ TEST(ScoreRound, AddsBonusesToActiveSeatsOnly) {
         EXPECT_EQ(seats[i].escapes, cases[i].escapes);
         EXPECT_EQ(seats[i].totalScore, cases[i].active != 0 ? 100 + cases[i].score : 100);
     }
+    for (Player*& p : g_players) p = nullptr;
+}
+
+// A count at its end stays there: one more round must not turn a long
+// evening's total (or a foreign save's) negative.
+TEST(ScoreRound, CountsStopAtTheEndsOfTheirRange) {
+    constexpr int32_t kMax = INT32_MAX;
+    constexpr int32_t kMin = INT32_MIN;
+    Player seats[kSeatCount];
+    for (int s = 0; s < kSeatCount; ++s) g_players[s] = &seats[s];
+    struct Case {
+        int32_t alive, escaped, total, victories, escapes, games;
+    };
+    const Case cases[] = {
+        {1, 0, kMax, kMax, 0, kMax},       // survives
+        {0, 1, kMax - 3, 0, kMax, kMax},   // escapes: 24 more points than there is room for
+        {0, 0, kMax, 7, 7, kMax - 1},      // out first: no points, one game that still fits
+        {1, 1, kMin, kMin, kMin, kMin},    // from a save: far below zero, counts up as usual
+    };
+    for (int i = 0; i < 4; ++i) {
+        seats[i].active = 1;
+        seats[i].totalScore = cases[i].total;
+        seats[i].victories = cases[i].victories;
+        seats[i].escapes = cases[i].escapes;
+        seats[i].games = cases[i].games;
+    }
+    setUpRoundSeats();
+    for (int i = 0; i < 4; ++i) {
+        seats[i].alive = cases[i].alive;
+        seats[i].escaped = cases[i].escaped;
+    }
+    scoreRound();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const auto upTo = [](int32_t value, int64_t plus) {
+            return static_cast<int32_t>(std::min<int64_t>(int64_t{value} + plus, kMax));
+        };
+        EXPECT_EQ(seats[i].games, upTo(c.games, 1));
+        EXPECT_EQ(seats[i].victories, upTo(c.victories, c.alive));
+        EXPECT_EQ(seats[i].escapes, upTo(c.escapes, c.escaped));
+        EXPECT_EQ(seats[i].totalScore, upTo(c.total, seats[i].roundScore));
+        EXPECT_GE(seats[i].roundScore, c.escaped != 0 ? 24 : 0);
+    }
+    // A round left with ESC takes its game back, and never below the bottom.
+    seats[3].games = kMin;
+    abandonRound();
+    EXPECT_EQ(seats[3].games, kMin);
+    EXPECT_EQ(seats[2].games, kMax - 1);
     for (Player*& p : g_players) p = nullptr;
 }
 

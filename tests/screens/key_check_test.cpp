@@ -9,6 +9,7 @@
 
 #include "input/key_names.h"
 #include "screens/setup_screen.h"
+#include "support/colour_vision.h"
 #include "support/setup_fixture.h"
 #include "support/temp_dir.h"
 
@@ -29,12 +30,18 @@ protected:
         std::snprintf(field, sizeof field, "%*s", width, text);
         return field;
     }
-    // One key field of a table row, lit in the seat's colour or not.
+    static uint8_t dimEntry() {
+        g_display->beginText(0, kDimTextColour);
+        const uint8_t entry = g_display->textColor;
+        g_display->endText();
+        return entry;
+    }
+    // One key field of a table row, lit in the seat's colour or dim.
     ::testing::AssertionResult keyShown(int row, bool right, int seatIndex, bool lit) {
         const Player& player = seat(seatIndex);
         const int32_t code = right ? player.rightKey : player.leftKey;
         const int32_t x = kTableX + (right ? 33 : 19) * g_display->textCellWidth();
-        const ColouredCells colour = {0, lit ? 13 : 0, player.shownColor()};
+        const ColouredCells colour = {0, 13, lit ? player.shownColor() : dimEntry()};
         return shows(x, rowY(row), rightAligned(g_keyNames.nameOf(code), 13), 13, colour);
     }
     ::testing::AssertionResult countsShown(int heldNow, int most) {
@@ -85,8 +92,38 @@ TEST_F(KeyCheckTest, TabShowsEveryActiveHumanSeatWithItsKeys) {
     EXPECT_TRUE(keyShown(1, true, 1, false));
     EXPECT_TRUE(keyShown(2, false, 5, false));
     EXPECT_TRUE(keyShown(2, true, 5, false));
-    // The TAB that opened the screen was the one key held so far.
-    EXPECT_TRUE(countsShown(0, 1));
+    // The TAB that opened the screen is not counted.
+    EXPECT_TRUE(countsShown(0, 0));
+    // Unlit keys are dim: well darker than the text, and still there to read.
+    const auto onBlack = [](uint8_t index) {
+        const PaletteEntry& e = g_display->shownPalette().entries[index];
+        return vision::contrastRatio({e.red, e.green, e.blue}, {0, 0, 0});
+    };
+    g_display->beginText(0, kTextColour);
+    const uint8_t text = g_display->textColor;
+    g_display->endText();
+    EXPECT_LT(onBlack(dimEntry()), 0.75 * onBlack(text));
+    EXPECT_GE(onBlack(dimEntry()), 2.0);
+}
+
+// Keys held as the screen opens count, and light, only once pressed here.
+TEST_F(KeyCheckTest, CountsFromTheFirstKeyPressedOnTheScreen) {
+    showSetup();
+    hold(key::tab);
+    ASSERT_EQ(handler(), &keyCheckKeys);
+    hold(seat(0).leftKey);
+    EXPECT_TRUE(countsShown(1, 1)) << "TAB, still down, counted";
+    EXPECT_TRUE(keyShown(0, false, 0, true));
+    headless::keyUp(key::tab);
+    g_keyboard->poll();
+    EXPECT_TRUE(countsShown(1, 1));
+    // Let go and pressed again, TAB is one of the keys held at once.
+    hold(key::tab);
+    EXPECT_TRUE(countsShown(2, 2));
+    headless::releaseAllKeys();
+    g_keyboard->poll();
+    EXPECT_TRUE(countsShown(0, 2));
+    EXPECT_TRUE(keyShown(0, false, 0, false));
 }
 
 TEST_F(KeyCheckTest, NoSeatAtTheKeyboardIsSaidSo) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "input/key_names.h"
 #include "screens/setup_screen.h"
 #include "support/setup_fixture.h"
+#include "video/seat_colours.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ TEST_F(PlayerSetupTest, OpeningDrawsEveryLineAndTheColourFrame) {
 }
 
 TEST_F(PlayerSetupTest, F6TwiceAndReturnGiveColour252) {
+    seat(2).color = 250;
     open(2);
     press({key::f6});
     EXPECT_EQ(outlinePixels(251), 2560);
@@ -112,9 +115,12 @@ TEST_F(PlayerSetupTest, ColourZeroIsShownIn250) {
     EXPECT_EQ(seat(6).color, 0);
 }
 
-TEST_F(PlayerSetupTest, ColourStepCyclesTheGamesColoursAndFoldsForeignOnes) {
-    const std::pair<uint8_t, uint8_t> steps[] = {{250, 251}, {251, 252}, {253, 254}, {254, 250}, {255, 251},
-                                                 {249, 250}, {248, 249}, {0, 246},   {102, 248}};
+TEST_F(PlayerSetupTest, ColourStepCyclesTheTenColoursAndStartsForeignOnesAtTheFirst) {
+    std::vector<std::pair<uint8_t, uint8_t>> steps;
+    for (int i = 0; i < kSeatColourCount; ++i) steps.push_back({kSeatColours[i], kSeatColours[(i + 1) % kSeatColourCount]});
+    // Colours only a foreign save brings.
+    for (uint8_t foreign : {0, 1, 79, 85, 102, 249, 255}) steps.push_back({foreign, 250});
+    std::vector<uint8_t> seen;
     for (const auto& [from, to] : steps) {
         SCOPED_TRACE(static_cast<int>(from));
         seat(4).color = from;
@@ -122,7 +128,11 @@ TEST_F(PlayerSetupTest, ColourStepCyclesTheGamesColoursAndFoldsForeignOnes) {
         press({key::f6});
         EXPECT_EQ(seat(4).color, to);
         press({key::returnKey});
+        seen.push_back(to);
     }
+    // Ten steps from 250 visit all ten, each once.
+    std::sort(seen.begin(), seen.begin() + kSeatColourCount);
+    EXPECT_EQ(std::unique(seen.begin(), seen.begin() + kSeatColourCount), seen.begin() + kSeatColourCount);
 }
 
 TEST_F(PlayerSetupTest, EscapeRestoresTheWholeSeat) {
@@ -167,7 +177,8 @@ TEST_F(PlayerSetupTest, F2ResetsAComputerSeatButKeepsItsKeys) {
     EXPECT_TRUE(shows(200, 260, leftKeyLine("A"), 75));
     EXPECT_EQ(p.human, 1);
     EXPECT_EQ(p.rightKey, 0x32);
-    EXPECT_EQ(outlinePixels(250), 2560);
+    EXPECT_EQ(p.color, kSeatColours[3]) << "the seat's own colour back, not another seat's";
+    EXPECT_EQ(outlinePixels(kSeatColours[3]), 2560);
 }
 
 std::string levelLine(const std::string& level) { return "F8        -    Level        : `" + level + "`"; }

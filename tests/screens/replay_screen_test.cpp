@@ -10,12 +10,14 @@
 
 #include "app/replay_check.h"
 #include "game/field_hash.h"
+#include "platform/file_places.h"
 #include "game/record_image.h"
 #include "game/replay_format.h"
 #include "game/round.h"
 #include "screens/replay_screen.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
+#include "video/seat_colours.h"
 
 namespace {
 
@@ -236,6 +238,25 @@ TEST_F(ReplayScreenTest, CheckPrintsTheStatisticsAndTellsOutcomesApart) {
     const std::string reason = capture("cut.rpl", &status, true);
     EXPECT_EQ(status, kReplayInvalid);
     EXPECT_NE(reason.find("not a valid replay"), std::string::npos) << reason;
+}
+
+// Which colours are too dark to draw depends on the palette: the check
+// plays with the game's own, as the round was played.
+TEST_F(ReplayScreenTest, CheckDrawsDarkColoursAsTheGameDid) {
+    ASSERT_TRUE(folder.ok());
+    const FilePlaces places = g_filePlaces;
+    std::snprintf(g_filePlaces.dataFolder, sizeof g_filePlaces.dataFolder, "%s", BRASK_DATA_DIR);
+    ASSERT_EQ(g_display->attachPalette(dataFilePath("quelm4ra.bmp").text), 1);
+    // Entry 48 is nearly black in the game's palette, green in the default one.
+    g_players[0]->color = 48;
+    ASSERT_EQ(g_players[0]->shownColor(), kWallColour);
+    ASSERT_NE(visibleSeatColour(defaultPalette(), 48), kWallColour);
+    playRound(0);
+    ASSERT_TRUE(statisticsShown());
+    int status = -1;
+    const std::string shown = capture(kLastRoundFile, &status);
+    g_filePlaces = places;
+    EXPECT_EQ(status, kReplayMatches) << shown;
 }
 
 // Recorded by tools/make_replays.cpp; a change to the rules shows up here.

@@ -108,6 +108,13 @@ TEST_F(SetupScreenTest, SeatRowsShowNameStateKeysAndScores) {
         // A one-key seat's right key turns nothing.
         {3, [](Player& p) { p.active = 1, p.steering = kOneKeySteering; },
          " 4     Player 4    ONE KEY             N             -        0        0"},
+        // Counts wider than their columns, shown whole: the row has room.
+        {5,
+         [](Player& p) {
+             p.games = INT32_MAX;
+             p.totalScore = INT32_MIN;
+         },
+         " 6     Player 6         NO             Q             1 2147483647 -2147483648"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -550,6 +557,48 @@ TEST_F(SetupScreenTest, AnAltHeldBeforeTheOtherResetsEveryScore) {
         headless::releaseAllKeys();
         g_keyboard->poll();
     }
+}
+
+// A save whose colours are nearly black (1 to 10 are the darkest entries):
+// names and trails would be all but invisible, so they are drawn in 250; the
+// seats keep their colours, and a save written back holds them unchanged.
+TEST_F(SetupScreenTest, DarkColoursFromASaveAreDrawnInTheWallColourAndKept) {
+    uint8_t file[1480];
+    for (int s = 0; s < kSeatCount; ++s) {
+        seat(s).active = 1;
+        writeRecordImage(seat(s), file + s * kRecordImageSize);
+        file[s * kRecordImageSize + 92] = static_cast<uint8_t>(s == 9 ? 0 : s + 1);
+    }
+    // One bright colour no seat is given by the game: drawn as it is.
+    file[4 * kRecordImageSize + 92] = 200;
+    writeFileBytes("save4.dat", std::vector<uint8_t>(file, file + sizeof file));
+    showSetup();
+    press({key::leftShift, key::f4});
+    ASSERT_EQ(seat(0).color, 1);
+    for (int s = 0; s < kSeatCount; ++s) {
+        SCOPED_TRACE(s);
+        const uint8_t drawn = s == 4 ? 200 : 250;
+        EXPECT_EQ(seat(s).shownColor(), drawn);
+        int named = 0;
+        const int32_t y = 380 + 20 * s;
+        for (int32_t row = y; row < y + 18; ++row)
+            for (int32_t x = 50; x < 160; ++x) named += shownPixel(x, row) == drawn;
+        EXPECT_GT(named, 20) << "the name is not drawn in " << int(drawn);
+    }
+
+    press({key::leftControl, key::f5});
+    EXPECT_EQ(readFileBytes("save5.dat"), std::vector<uint8_t>(file, file + sizeof file));
+
+    // In a round every trail is one the players can see.
+    press({key::escape});
+    startRoundFromMenu();
+    frames(20);
+    ASSERT_TRUE(playing());
+    for (int32_t y = 0; y < 600; ++y)
+        for (int32_t x = 0; x < 800; ++x) {
+            const uint8_t v = pixel(x, y);
+            ASSERT_TRUE(v == 0 || v == 250 || v == 200) << x << "," << y << ": " << int(v);
+        }
 }
 
 // A save file from elsewhere: a name with no terminator, keys no keyboard

@@ -136,18 +136,19 @@ protected:
         int32_t x, y;
         const char* text;
         int32_t width;
+        uint32_t colour = kTextColour;
     };
     // What the given left-aligned lines alone look like: drawn on a cleared
     // back buffer (which they overwrite) and copied.
     static std::vector<uint8_t> renderedLines(std::initializer_list<TextLine> lines) {
         g_display->clear();
-        g_display->beginText(1, kTextColour);
         for (const TextLine& line : lines) {
+            g_display->beginText(1, line.colour);
             g_display->textX = line.x;
             g_display->textY = line.y;
             g_display->drawTextLeft(line.text, line.width);
+            g_display->endText();
         }
-        g_display->endText();
         return backBufferCopy();
     }
 

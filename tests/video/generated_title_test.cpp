@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/wav_reader.h"
+#include "video/display.h"
 #include "video/palette.h"
+#include "video/seat_colours.h"
 #include "video/picture.h"
 
 namespace {
@@ -84,6 +86,12 @@ TEST(GeneratedTitle, PictureLoadsWithTheTitleShapeAndItsOwnIndices) {
     // Artwork, not a flat fill: many colours in use.
     std::set<uint8_t> used(picture.pixels, picture.pixels + 320 * 240);
     EXPECT_GE(used.size(), 100u);
+    // None of them the game's own: the text, the dim text and the seat
+    // colours can change without changing the picture.
+    const uint8_t dim = nearestPaletteIndex(*palette, kDimTextColour & 0xFF, (kDimTextColour >> 8) & 0xFF,
+                                            (kDimTextColour >> 16) & 0xFF);
+    for (const uint8_t own : {uint8_t(249), dim}) EXPECT_EQ(used.count(own), 0u) << int(own);
+    for (const uint8_t seat : kSeatColours) EXPECT_EQ(used.count(seat), 0u) << int(seat);
 }
 
 TEST(GeneratedTitle, MenuTextStandsOnDarkCalmGround) {

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "support/colour_vision.h"
+#include "video/display.h"
 #include "video/palette.h"
+#include "video/seat_colours.h"
 
 namespace {
 
@@ -17,16 +19,20 @@ using vision::Sight;
 
 // The least CIEDE2000 difference we allow between two seat colours with any
 // sight; about 1 is the smallest step anyone notices, and at 18 two trails
-// read as two colours at a glance (the palette has 20).
+// read as two colours at a glance. The first five keep that (their closest
+// pair is 19.99 apart, cyan and apricot with deuteranopia). Ten bright
+// colours cannot all be that far apart: the closest pair of the ten is 13.75
+// apart (cyan and lavender grey, deuteranopia; 13.98 with normal sight,
+// 13.81 with protanopia, 13.97 with tritanopia), still plainly two colours.
 constexpr double kSeatApart = 18.0;
+constexpr double kTenSeatsApart = 13.5;
+constexpr int kFirstFive = 5;
 // The names are drawn in their seat's colour next to lines of text red.
 constexpr double kSeatFromText = 15.0;
 // The usual least contrast for text (WCAG 2, normal-size text).
 constexpr double kReadable = 4.5;
 
 constexpr int kText = 249;
-constexpr int kFirstSeat = 250;
-constexpr int kLastSeat = 254;
 
 Rgb entry(const Palette& palette, int index) {
     const PaletteEntry& e = palette.entries[index];
@@ -41,12 +47,16 @@ TEST(PaletteVision, SeatColoursStayApartForEverySight) {
     const std::unique_ptr<Palette> palette = generatedPalette();
     ASSERT_NE(palette, nullptr);
     for (Sight sight : vision::kSights) {
-        for (int i = kFirstSeat; i <= kLastSeat; ++i) {
-            for (int j = kFirstSeat; j < i; ++j)
-                EXPECT_GE(vision::deltaE2000(sight, entry(*palette, i), entry(*palette, j)), kSeatApart)
-                    << j << " and " << i << " with " << vision::sightName(sight);
-            EXPECT_GE(vision::deltaE2000(sight, entry(*palette, i), entry(*palette, kText)), kSeatFromText)
-                << i << " and the text with " << vision::sightName(sight);
+        for (int i = 0; i < kSeatColourCount; ++i) {
+            const int seat = kSeatColours[i];
+            for (int j = 0; j < i; ++j) {
+                const int other = kSeatColours[j];
+                EXPECT_GE(vision::deltaE2000(sight, entry(*palette, seat), entry(*palette, other)),
+                          i < kFirstFive ? kSeatApart : kTenSeatsApart)
+                    << other << " and " << seat << " with " << vision::sightName(sight);
+            }
+            EXPECT_GE(vision::deltaE2000(sight, entry(*palette, seat), entry(*palette, kText)), kSeatFromText)
+                << seat << " and the text with " << vision::sightName(sight);
         }
     }
 }
@@ -56,8 +66,16 @@ TEST(PaletteVision, TextAndNamesReadOnBlack) {
     ASSERT_NE(palette, nullptr);
     const Rgb black = entry(*palette, 0);
     EXPECT_GE(vision::contrastRatio(entry(*palette, kText), black), kReadable);
-    for (int i = kFirstSeat; i <= kLastSeat; ++i)
-        EXPECT_GE(vision::contrastRatio(entry(*palette, i), black), kReadable) << i;
+    for (uint8_t seat : kSeatColours) {
+        EXPECT_GE(vision::contrastRatio(entry(*palette, seat), black), kReadable) << int(seat);
+        EXPECT_NE(seat, kText);
+    }
+    // What is not lit is drawn dim: plainly darker than the text, still read.
+    const uint8_t dim = nearestPaletteIndex(*palette, kDimTextColour & 0xFF, (kDimTextColour >> 8) & 0xFF,
+                                            (kDimTextColour >> 16) & 0xFF);
+    const double dimContrast = vision::contrastRatio(entry(*palette, dim), black);
+    EXPECT_GE(dimContrast, 2.0);
+    EXPECT_LT(dimContrast, 0.75 * vision::contrastRatio(entry(*palette, kText), black));
 }
 
 // The measures themselves, against values that follow from their definitions.

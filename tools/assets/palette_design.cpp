@@ -38,15 +38,38 @@ Rgb8 seatColour(int seat) {
     // deuteranopia and tritanopia, each at least 4.5:1 on black, keeping the
     // old hues where the search allowed: cyan, orange, blue, magenta, yellow.
     // Green went: for red-blind and green-blind eyes it is the yellow.
-    static const Rgb8 colours[slots::kSeatCount] = {
+    // The five after them were searched the same way with the first five
+    // fixed, and kept 15 apart from the text red: ten bright colours cannot
+    // all stay as far apart as five, so these are the softer tones between.
+    static const Rgb8 colours[2 * slots::kSeatCount] = {
         {43, 255, 243},   // 250 cyan: the default and the wall
         {236, 154, 107},  // 251 apricot
         {101, 148, 255},  // 252 cornflower blue
         {220, 32, 151},   // 253 magenta
         {255, 255, 0},    // 254 yellow
+        {224, 255, 178},  // 80 pale lime
+        {158, 170, 204},  // 81 lavender grey
+        {174, 140, 144},  // 82 dusty rose
+        {0, 134, 94},     // 83 sea green
+        {208, 196, 178},  // 84 sand
     };
     return colours[seat];
 }
+
+int seatEntry(int seat) {
+    return seat < slots::kSeatCount ? slots::kSeatFirst + seat : slots::kLaterSeatFirst + seat - slots::kSeatCount;
+}
+
+namespace {
+
+// Entries the title art may use: not the text's nor the seats', which are
+// the game's to choose.
+bool isArtEntry(int i) {
+    if (i >= slots::kTextRed && i < slots::kSeatFirst + slots::kSeatCount) return false;
+    return i < slots::kLaterSeatFirst || i > slots::kTextDim;
+}
+
+}  // namespace
 
 PaletteTable designPalette() {
     PaletteTable p{};
@@ -81,7 +104,8 @@ PaletteTable designPalette() {
         p[size_t(slots::kHazeFirst + i)] = toRgb8(ramp(haze, 3, float(i) / float(slots::kHazeCount - 1)));
 
     p[slots::kTextRed] = kTextRed;
-    for (int s = 0; s < slots::kSeatCount; ++s) p[size_t(slots::kSeatFirst + s)] = seatColour(s);
+    p[slots::kTextDim] = kTextDim;
+    for (int s = 0; s < 2 * slots::kSeatCount; ++s) p[size_t(seatEntry(s))] = seatColour(s);
     p[slots::kWhite] = {255, 255, 255};
     return p;
 }
@@ -93,7 +117,7 @@ int nearestEntry(const PaletteTable& palette, Colour c) {
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < 256; ++i) {
-        if (i >= slots::kTextRed && i < slots::kSeatFirst + slots::kSeatCount) continue;
+        if (!isArtEntry(i)) continue;
         // Green weighs most and blue least, roughly as the eye sees it.
         const long dr = long(palette[size_t(i)].red) - v[0];
         const long dg = long(palette[size_t(i)].green) - v[1];
