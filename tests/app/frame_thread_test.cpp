@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -118,6 +119,9 @@ TEST_F(FrameThreadTest, TitleFrameStretchesThePictureInsideTheScreenEdgeUnderThe
 // of the last frame, so a pixel the title missed shows here.
 TEST_F(FrameThreadTest, TitleFramesDrawnInLentMemoryShowWhatTheBackBufferWould) {
     auto session = [this](bool lend) {
+        // A folder of its own: the round keeps its replay, which the
+        // statistics of the next session would offer.
+        TempDir dir;
         headless::lendFrames(lend);
         const uint64_t lentBefore = headless::framesLent();
         createRoster();

@@ -29,10 +29,14 @@
 #include "screens/statistics.h"
 #include "support/device_fixture.h"
 #include "support/headless_game.h"
+#include "support/temp_dir.h"
 #include "video/picture.h"
 
 class GameFixture : public DeviceFixture {
 protected:
+    // The game's files (a round's replay, saves, settings) land in a folder
+    // of the test's own, never in the build, and no test sees another's.
+    TempDir ownFolder;
     static constexpr uint32_t kSeed = 20261220;
     static constexpr uint8_t kObstacle = 99;
 
