@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "effects/wrap.h"
 #include "game/player.h"
@@ -24,8 +23,6 @@ int32_t pointsFor(int32_t setting) {
 }
 
 constexpr const char* kTargetName = "target";
-// The values the setting takes, in the order T steps through them.
-constexpr const char* kTargetWords[] = {"off", "auto", "50", "100", "200", "500", nullptr};
 
 }  // namespace
 
@@ -43,16 +40,7 @@ int32_t targetSetting() {
     return settingNumber(kTargetName, kTargetOff);
 }
 
-void stepTarget() {
-    const char* now = settingValue(kTargetName);
-    for (size_t i = 0; i + 1 < std::size(kTargetWords); ++i) {
-        if (std::strcmp(now, kTargetWords[i]) == 0) {
-            changeSetting(kTargetName, kTargetWords[(i + 1) % (std::size(kTargetWords) - 1)]);
-            return;
-        }
-    }
-    changeSetting(kTargetName, kTargetWords[0]);
-}
+void stepTarget() { stepSetting(kTargetName); }
 
 void formatTarget(char* text, int32_t size, int32_t target) {
     if (target == kTargetAuto) {

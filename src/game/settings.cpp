@@ -124,6 +124,18 @@ bool changeSetting(const char* name, const char* value) {
 
 void changeSettingOn(const char* name, bool on) { changeSetting(name, on ? "on" : "off"); }
 
+void stepSetting(const char* name) {
+    const int rule = ruleIndex(name);
+    if (rule < 0) return;
+    const char* const* values = kRules[rule].values;
+    const char* now = current(static_cast<size_t>(rule));
+    for (const char* const* v = values; *v != nullptr; ++v) {
+        if (*v != now) continue;
+        changeSetting(name, v[1] != nullptr ? v[1] : values[0]);
+        return;
+    }
+}
+
 void resetSettings() {
     for (std::atomic<const char*>& value : g_values) value.store(nullptr);
 }

@@ -21,6 +21,9 @@ int32_t settingNumber(const char* name, int32_t fallback);
 // changed, for an unknown name or a value the setting does not take.
 bool changeSetting(const char* name, const char* value);
 void changeSettingOn(const char* name, bool on);
+// The setting's next value, in the order the setting lists them, after the
+// last the first again; kept like any change.
+void stepSetting(const char* name);
 
 // Every setting back to its default, nothing kept (a fresh start, tests).
 void resetSettings();
