@@ -15,7 +15,7 @@ set -u
 require_tools Xvfb xdotool
 take_game_arguments "$@"
 # Names, sizes and times: a file the game wrote or replaced there shows.
-data_listing() { ls -la --time-style=full-iso "$data"; }
+data_listing() { ls -lA --time-style=full-iso "$data"; }
 data_listing >"$work/data.before"
 
 start_xvfb
