@@ -1,5 +1,6 @@
 #include "game/replay_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -117,6 +118,11 @@ bool PollReader::next(PollRecord& record, bool firstOfFrame) {
 }
 
 const char* parseReplay(const uint8_t* bytes, size_t size, Replay& replay) {
+    // A file cut inside its header is a cut replay when what is there is the
+    // start of the magic, not some other file.
+    const size_t magicPart = std::min(size, sizeof kReplayMagic);
+    if (size < kReplayHeaderSize && (size == 0 || std::memcmp(bytes, kReplayMagic, magicPart) == 0))
+        return "the file is too short for a replay (cut off in its header)";
     if (size < kReplayHeaderSize || std::memcmp(bytes, kReplayMagic, sizeof kReplayMagic) != 0)
         return "not a replay file (no replay magic)";
     replay.version = get32(bytes + 8);

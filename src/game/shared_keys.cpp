@@ -35,7 +35,8 @@ bool isMenuKey(int32_t code) {
         break;
     }
     const int32_t padCode = code - platform::kPadCodeBase;
-    return padCode >= 0 && padCode < platform::kPadCodeCount && padCode % platform::kPadInputs == platform::padInput::start;
+    return padCode >= 0 && padCode < platform::kPadCodeCount &&
+           padCode % platform::kPadInputs == platform::padInput::start;
 }
 
 int otherActiveHolder(int32_t code, int seat) {

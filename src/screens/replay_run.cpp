@@ -67,6 +67,7 @@ void ReplayRun::start() {
     frames = 0;
     playFrames = 0;
     ended = false;
+    playedLast = false;
 }
 
 // What the keyboard's poll does with a real read: the keys that went down
@@ -121,6 +122,7 @@ bool ReplayRun::playFrame() {
         poll(record.changes, record.count);
     }
     ++frames;
+    playedLast = play;
     if (play) {
         ++playFrames;
         s_playing = this;

@@ -21,6 +21,7 @@ public:
     uint32_t frames = 0;
     uint32_t playFrames = 0;
     bool ended = false;
+    bool playedLast = false;  // play was on in the last frame played
     KeyHandler roundHandler = nullptr;  // the slot's holder in the replayed round
     bool paced = false;  // each extra poll waits for its vertical blank, as when it was played
 

@@ -10,13 +10,16 @@
 #include "platform/file_places.h"
 #include "platform/platform.h"
 #include "screens/replay_run.h"
+#include "screens/statistics.h"
+#include "screens/window_events.h"
 
 bool g_replayShown = false;
 
 namespace {
 
-// How long the end of a replay keeps REPLAY over it; then a replay started
-// from the command line ends, one watched with R leaves the table uncovered.
+// How long the end of a replay keeps REPLAY over it; then the watching ends:
+// the game ends for a replay from the command line, the real statistics of
+// this evening come back for one watched with R.
 constexpr int kEndHoldFrames = 120;
 
 std::unique_ptr<ReplayRun> s_run;
@@ -24,9 +27,19 @@ GameSnapshot s_snapshot;
 bool s_paused = false;
 bool s_closeAtEnd = false;
 int s_endFrames = 0;
+// The replayed round's end makes its statistics quiet; the real ones are as
+// they were.
+int32_t s_quietPolls = 0;
+
+// Paused by the watcher, by the window's focus gone, or in the recorded
+// round itself (its PAUSE, its focus loss): the replay says so as a round does.
+bool pausedNow() {
+    const bool recordedPause = !s_run->ended && s_run->frames > 0 && !s_run->playedLast;
+    return s_paused || windowFocusAway() || recordedPause;
+}
 
 void showOverlay() {
-    platform::displaySetOverlay(s_paused ? "REPLAY - PAUSED" : "REPLAY");
+    platform::displaySetOverlay(pausedNow() ? "REPLAY - PAUSED" : "REPLAY");
 }
 
 }  // namespace
@@ -35,6 +48,7 @@ bool watchReplay(const char* fileName, bool closeAtEnd) {
     std::unique_ptr<ReplayRun> run(new (std::nothrow) ReplayRun);
     if (run == nullptr || run->load(fileName) != nullptr) return false;
     s_snapshot.take();
+    s_quietPolls = g_statisticsQuietPolls;
     s_run = std::move(run);
     s_run->paced = true;
     s_run->start();
@@ -62,7 +76,7 @@ void replayKeys(const KeyState& keys) {
 }
 
 void replayStep() {
-    if (!s_paused && !s_run->ended) {
+    if (!s_paused && !windowFocusAway() && !s_run->ended) {
         g_keyboard->install(s_run->roundHandler);
         s_run->playFrame();
         s_run->roundHandler = g_keyboard->keyHandler.load();
@@ -73,12 +87,10 @@ void replayStep() {
     if (s_run->ended && s_endFrames < kEndHoldFrames) ++s_endFrames;
     if (s_endFrames < kEndHoldFrames) {
         showOverlay();
-    } else if (s_closeAtEnd) {
-        stopWatching();
     } else {
-        // The replayed round's statistics are there to be read: REPLAY no
-        // longer covers the middle of the table.
-        platform::displaySetOverlay(nullptr);
+        // Nothing is left to watch; the replayed round's statistics must not
+        // pass for this evening's.
+        stopWatching();
     }
 }
 
@@ -86,6 +98,7 @@ void stopWatching() {
     if (!g_replayShown) return;
     g_replayShown = false;
     s_snapshot.restore();
+    g_statisticsQuietPolls = s_quietPolls;
     s_run.reset();
     platform::displaySetOverlay(nullptr);
     if (s_closeAtEnd) {

@@ -139,6 +139,6 @@ void endRound() {
         soundMatchWon();
         showWinner(winner);
     } else {
-        showStatistics();
+        showRoundStatistics();
     }
 }

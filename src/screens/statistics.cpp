@@ -77,6 +77,8 @@ void drawName(const Player& player) {
 
 }  // namespace
 
+int32_t g_statisticsQuietPolls = 0;
+
 void showStatistics() {
     pausePlay();
     if (g_screen != 0) {
@@ -85,7 +87,13 @@ void showStatistics() {
     }
     g_display->clear();
     drawStatistics();
+    g_statisticsQuietPolls = 0;
     g_keyboard->install(statisticsKeys);
+}
+
+void showRoundStatistics() {
+    showStatistics();
+    g_statisticsQuietPolls = kRoundEndQuietPolls;
 }
 
 void drawStatistics() {
@@ -124,6 +132,10 @@ void drawStatistics() {
 }
 
 void statisticsKeys(const KeyState& keys) {
+    if (g_statisticsQuietPolls > 0) {
+        --g_statisticsQuietPolls;
+        return;
+    }
     if (isPressed(keys, key::space) || padStartPressed(keys)) {
         showMainMenu();
         return;

@@ -1,5 +1,6 @@
 #include "screens/window_events.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "game/play_control.h"
@@ -17,6 +18,8 @@ std::mutex s_focusMutex;
 // statistics.
 bool s_focusPausedRound = false;
 bool s_roundStarting = false;
+// A watched replay reads it every frame.
+std::atomic<bool> s_focusAway{false};
 
 bool roundShown() { return g_keyboard != nullptr && g_keyboard->keyHandler.load() == playKeys; }
 
@@ -26,6 +29,7 @@ void handleWindowEvent(platform::WindowEvent event) {
     switch (event) {
     case platform::WindowEvent::focusLost: {
         std::lock_guard lock(s_focusMutex);
+        s_focusAway.store(true);
         const bool stoppedRound = pausePlay();
         if (stoppedRound || s_roundStarting) s_focusPausedRound = true;
         platform::setHighPriority(false);
@@ -33,6 +37,7 @@ void handleWindowEvent(platform::WindowEvent event) {
     }
     case platform::WindowEvent::focusGained: {
         std::lock_guard lock(s_focusMutex);
+        s_focusAway.store(false);
         if (s_focusPausedRound) {
             s_focusPausedRound = false;
             if (roundShown()) resumePlay();
@@ -45,6 +50,8 @@ void handleWindowEvent(platform::WindowEvent event) {
         break;
     }
 }
+
+bool windowFocusAway() { return s_focusAway.load(); }
 
 void roundStartBegins() {
     std::lock_guard lock(s_focusMutex);

@@ -7,6 +7,8 @@
 // Focus changes: a loss pauses play and lowers the priority; a return raises
 // it and resumes a round that the loss paused, and nothing else.
 void handleWindowEvent(platform::WindowEvent event);
+// Any thread: the window has lost the focus and not got it back.
+bool windowFocusAway();
 
 // Frame thread: a round's start. From the first call to the second a focus
 // loss holds the new round still; the second enables play unless the focus

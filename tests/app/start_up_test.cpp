@@ -30,6 +30,8 @@ namespace {
 
 class StartUpTest : public ::testing::Test {
 protected:
+    // The game keeps its last round as lastround.rpl in the current folder.
+    TempDir gameFolder;
     void SetUp() override {
         headless::reset();
         g_running.store(1);

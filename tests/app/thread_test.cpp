@@ -24,6 +24,7 @@
 #include "screens/round_screen.h"
 #include "screens/statistics.h"
 #include "screens/window_events.h"
+#include "support/temp_dir.h"
 #include "support/headless_game.h"
 #include "video/display.h"
 #include "video/picture.h"
@@ -41,6 +42,8 @@ struct Progress {
 
 class ThreadTest : public ::testing::Test {
 protected:
+    // The game keeps its last round as lastround.rpl in the current folder.
+    TempDir gameFolder;
     std::shared_ptr<Progress> progress = std::make_shared<Progress>();
 
     void SetUp() override {

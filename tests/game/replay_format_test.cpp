@@ -87,7 +87,11 @@ TEST(ReplayFormat, BadFilesAreRefusedWithTheirReason) {
         return [stream, waitStates](std::vector<uint8_t>& f) { f = replayFile(stream, waitStates); };
     };
     const Case cases[] = {
-        {"empty", [](std::vector<uint8_t>& f) { f.clear(); }, "no replay magic"},
+        {"empty", [](std::vector<uint8_t>& f) { f.clear(); }, "too short"},
+        {"just the magic", [](std::vector<uint8_t>& f) { f.resize(8); }, "too short"},
+        {"the magic and half a version", [](std::vector<uint8_t>& f) { f.resize(10); }, "too short"},
+        {"half the magic", [](std::vector<uint8_t>& f) { f.resize(5); }, "too short"},
+        {"a short file of something else", [](std::vector<uint8_t>& f) { f.assign(8, 'x'); }, "no replay magic"},
         {"a save game", [](std::vector<uint8_t>& f) { f.assign(1480, 0); }, "no replay magic"},
         {"other version", setInt(8, 3), "version"},
         {"version 0", setInt(8, 0), "version"},

@@ -2,6 +2,7 @@
 // screen and checked without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "game/replay_format.h"
 #include "game/round.h"
 #include "screens/replay_screen.h"
+#include "screens/window_events.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
 #include "video/seat_colours.h"
@@ -84,11 +86,16 @@ protected:
 
     // Two humans: turns on both sides, one of them into a trail, until the
     // round ends on the statistics screen. The field after every frame.
-    std::vector<uint64_t> playRound(int waitStates) {
+    // paused, if given: after every frame, whether the round stood paused.
+    std::vector<uint64_t> playRound(int waitStates, std::vector<bool>* paused = nullptr) {
         g_waitStates = waitStates;
         std::vector<uint64_t> frames;
+        const auto note = [&] {
+            frames.push_back(fieldHash(*g_display));
+            if (paused != nullptr) paused->push_back(handler() == playKeys && g_playEnabled.load() == 0);
+        };
         startRoundFromMenu();
-        frames.push_back(fieldHash(*g_display));
+        note();
         for (int frame = 1; frame < 3000 && handler() == playKeys; ++frame) {
             if (frame == 5) tap({0x1D});                 // seat 1 up
             if (frame == 30) tap({0xCD}, waitStates);    // seat 2 up, in the frame's last poll
@@ -96,20 +103,37 @@ protected:
             if (frame == 36) tap({key::pause});
             if (frame == 60) tap({0xCD});                // seat 2 right, towards seat 1's trail
             this->frame();
-            frames.push_back(fieldHash(*g_display));
+            note();
         }
         return frames;
     }
 
-    // Watches the last round from the statistics screen for count frames.
-    std::vector<uint64_t> watch(size_t count) {
+    // The statistics after a round take keys again.
+    void waitOutQuietSecond() { frames(kRoundEndQuietPolls); }
+
+    // Watches the last round from the statistics screen for count frames;
+    // pausedShown, if given: after every frame, whether the screen said so.
+    std::vector<uint64_t> watch(size_t count, std::vector<bool>* pausedShown = nullptr) {
+        waitOutQuietSecond();
         std::vector<uint64_t> frames;
         tap({key::r});
         for (size_t i = 0; i < count; ++i) {
             frame();
             frames.push_back(fieldHash(*g_display));
+            if (pausedShown != nullptr) pausedShown->push_back(overlayShown("REPLAY - PAUSED"));
         }
         return frames;
+    }
+
+    // Whether the last present showed the field with text over it, as the
+    // present draws the overlay. Leaves text as the overlay: a watched replay
+    // sets its own again every frame.
+    static bool overlayShown(const char* text) {
+        const std::vector<uint8_t> shown = headless::lastFrame();
+        platform::displaySetOverlay(text);
+        g_display->markAllDrawn();
+        g_display->present();
+        return headless::lastFrame() == shown;
     }
 };
 
@@ -144,40 +168,108 @@ TEST_F(ReplayScreenTest, WatchingShowsEveryFrameAgainAndChangesNothing) {
     }
 }
 
-TEST_F(ReplayScreenTest, TheEndOfAWatchedRoundIsUncoveredAfterTwoSeconds) {
+// A watched round that runs to its end holds REPLAY over its end for two
+// seconds, then this evening's statistics come back as they were: R watches
+// again, one SPACE reaches the menu. Watched after the round, or from the
+// menu's S with a lastround.rpl of another evening (other names, totals).
+TEST_F(ReplayScreenTest, AWatchedRoundThatEndsBringsThisEveningsStatisticsBack) {
     ASSERT_TRUE(folder.ok());
-    const std::vector<uint64_t> played = playRound(0);
-    watch(played.size());
-    const std::vector<uint8_t>& shown = headless::lastFrame();
-    const auto fieldShown = [&] {
-        return std::equal(shown.begin(), shown.begin() + 800 * 599, g_display->backBuffer);
-    };
-    EXPECT_FALSE(fieldShown()) << "REPLAY stays over the end for a while";
-    frames(121);
-    EXPECT_TRUE(g_replayShown) << "still watching until SPACE or ESC";
-    EXPECT_TRUE(fieldShown()) << "then the replayed statistics are shown whole";
-    tap({key::space});
-    frame();
-    EXPECT_FALSE(g_replayShown);
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "S on the menu, another evening's round" : "right after the round");
+        backToMenu();
+        const std::vector<uint64_t> played = playRound(0);
+        ASSERT_TRUE(statisticsShown());
+        if (fromMenu) {
+            createRoster();
+            std::snprintf(g_players[0]->name, sizeof g_players[0]->name, "TONIGHT");
+            g_players[0]->totalScore = 77;
+            backToMenu();
+            tap({key::s});
+            frame();
+            ASSERT_TRUE(statisticsShown());
+        }
+        waitOutQuietSecond();
+        const GameState before = GameState::now();
+        const std::vector<uint8_t>& shown = headless::lastFrame();
+        const auto fieldShown = [&] {
+            return std::equal(shown.begin(), shown.begin() + 800 * 599, g_display->backBuffer);
+        };
+        const auto expectBack = [&](const char* how) {
+            SCOPED_TRACE(how);
+            EXPECT_FALSE(g_replayShown);
+            EXPECT_TRUE(GameState::now() == before);
+            EXPECT_TRUE(fieldShown()) << "nothing over the statistics";
+            EXPECT_TRUE(statisticsShown());
+        };
+
+        watch(played.size());
+        EXPECT_FALSE(fieldShown()) << "REPLAY stays over the end for a while";
+        frames(100);
+        EXPECT_TRUE(g_replayShown);
+        frames(20);
+        expectBack("after the end");
+
+        // Ready for R again, to its end once more.
+        watch(played.size() + 120);
+        expectBack("after watching again");
+
+        tap({key::space});
+        frame();
+        EXPECT_EQ(handler(), menuKeys) << "one SPACE reaches the menu";
+    }
 }
 
+// The recorded round's own pause (PAUSE pressed while it was played) shows as
+// REPLAY - PAUSED in the very frames it lasted.
+TEST_F(ReplayScreenTest, ARecordedPauseSaysSo) {
+    ASSERT_TRUE(folder.ok());
+    std::vector<bool> paused;
+    const std::vector<uint64_t> played = playRound(0, &paused);
+    ASSERT_NE(std::count(paused.begin(), paused.end(), true), 0);
+    std::vector<bool> pausedShown;
+    watch(played.size(), &pausedShown);
+    EXPECT_EQ(pausedShown, paused);
+}
+
+// PAUSE, or the window's focus gone, holds the replay and says so; PAUSE
+// again, or the focus back, lets it go on.
 TEST_F(ReplayScreenTest, PauseHoldsTheReplayAndEscLeavesItMidway) {
     ASSERT_TRUE(folder.ok());
-    playRound(0);
-    const GameState before = GameState::now();
-    watch(20);
-    const uint64_t held = fieldHash(*g_display);
-    tap({key::pause});
-    frames(10);
-    EXPECT_EQ(fieldHash(*g_display), held);
-    tap({key::pause});
-    frames(3);
-    EXPECT_NE(fieldHash(*g_display), held);
-    // An explosion of the replayed round is still running: it goes too.
-    tap({key::escape});
-    frame();
-    EXPECT_FALSE(g_replayShown);
-    EXPECT_TRUE(GameState::now() == before);
+    struct Case {
+        const char* what;
+        bool byKey;
+    };
+    const Case cases[] = {{"PAUSE", true}, {"focus loss", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        backToMenu();
+        playRound(0);
+        waitOutQuietSecond();
+        const GameState before = GameState::now();
+        watch(20);
+        const uint64_t held = fieldHash(*g_display);
+        if (c.byKey) {
+            tap({key::pause});
+        } else {
+            handleWindowEvent(platform::WindowEvent::focusLost);
+        }
+        frames(10);
+        EXPECT_EQ(fieldHash(*g_display), held);
+        EXPECT_TRUE(overlayShown("REPLAY - PAUSED"));
+        if (c.byKey) {
+            tap({key::pause});
+        } else {
+            handleWindowEvent(platform::WindowEvent::focusGained);
+        }
+        frames(3);
+        EXPECT_NE(fieldHash(*g_display), held);
+        EXPECT_TRUE(overlayShown("REPLAY"));
+        // An explosion of the replayed round is still running: it goes too.
+        tap({key::escape});
+        frame();
+        EXPECT_FALSE(g_replayShown);
+        EXPECT_TRUE(GameState::now() == before);
+    }
 }
 
 TEST_F(ReplayScreenTest, NoReplayFileLeavesTheStatisticsAsTheyAre) {

@@ -175,10 +175,64 @@ TEST_F(StatisticsTest, FooterNamesTheReplayOnceThereIsARoundToWatch) {
     frame();
     ASSERT_TRUE(statisticsShown());
     EXPECT_TRUE(footerIs(kFooterWithReplay));
+    frames(kRoundEndQuietPolls);
     tap({key::space});
     frame();
     tap({key::s});
     frame();
     ASSERT_TRUE(statisticsShown());
     EXPECT_TRUE(footerIs(kFooterWithReplay));
+}
+
+// A seat still steering at a round's end (seat 8 turns with SPACE) must not
+// skip the table: for its first second it takes no key; from the menu's S
+// it takes them at once.
+TEST_F(StatisticsTest, AfterARoundTheTableTakesNoKeyForItsFirstSecond) {
+    struct Case {
+        const char* what;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"SPACE", key::space},
+        {"START on a pad", platform::kPadCodeBase + platform::padInput::start},
+    };
+    const auto press = [](int32_t code) {
+        if (code < kKeyboardCodeCount) {
+            headless::keyDown(code);
+        } else {
+            headless::padDown(code);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        backToMenu();
+        startRoundFromMenu();
+        blockAhead(0);
+        blockAhead(1);
+        frame();
+        ASSERT_TRUE(statisticsShown());
+        // Pressed in the table's first poll and again late in its quiet
+        // second, each let go in the next poll.
+        for (int poll = 0; poll < kRoundEndQuietPolls; ++poll) {
+            if (poll == 0 || poll == kRoundEndQuietPolls - 2) press(c.code);
+            frame();
+            headless::releaseAllKeys();
+            headless::padUp(c.code);
+            EXPECT_TRUE(statisticsShown()) << "poll " << poll;
+        }
+        press(c.code);
+        frame();
+        headless::releaseAllKeys();
+        headless::padUp(c.code);
+        EXPECT_EQ(handler(), menuKeys) << "a second on, the key is taken";
+    }
+
+    // From the menu there is nothing to guard against.
+    backToMenu();
+    tap({key::s});
+    frame();
+    ASSERT_TRUE(statisticsShown());
+    tap({key::space});
+    frame();
+    EXPECT_EQ(handler(), menuKeys);
 }

@@ -55,6 +55,7 @@ TEST_F(WindowEventsTest, AFocusReturnEnablesNoPlayOutsideARoundItPaused) {
     EXPECT_TRUE(statisticsShown());
 
     // A round the player paused stays paused.
+    frames(kRoundEndQuietPolls);
     tap({key::space});
     frame();
     frame();  // SPACE up again, so the menu sees the next one

@@ -25,8 +25,10 @@
 #include "input/key_state.h"
 #include "screens/main_menu.h"
 #include "screens/player_setup.h"
+#include "screens/replay_screen.h"
 #include "screens/round_screen.h"
 #include "screens/statistics.h"
+#include "screens/window_events.h"
 #include "support/device_fixture.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"
@@ -57,6 +59,8 @@ protected:
         g_pacingEvent = platform::eventCreate();
         createRoster();
         resetKeyReservations();
+        // The window has the focus, whatever an earlier test did with it.
+        handleWindowEvent(platform::WindowEvent::focusGained);
         g_random.seed(kSeed);
         g_explosionSeed = 1;
         // Sound on, as on a first start; a test that switches it runs in a folder of its own.
@@ -71,6 +75,8 @@ protected:
     }
 
     void TearDown() override {
+        // A replay still being watched would go on in the next test's frames.
+        stopWatching();
         flushSettings();
         resetSettings();
         headless::setKeyScript(nullptr);
