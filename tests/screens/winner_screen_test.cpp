@@ -123,7 +123,7 @@ TEST_F(WinnerScreenTest, RWatchesTheDecidingRoundAndComesBack) {
     tap({key::r});
     frame();
     ASSERT_TRUE(g_replayShown);
-    frames(200);
+    frames(20);  // the replay's end still under REPLAY: it ends by itself two seconds on
     tap({key::escape});
     frame();
     EXPECT_FALSE(g_replayShown);
