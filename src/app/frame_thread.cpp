@@ -2,12 +2,14 @@
 
 #include "effects/random.h"
 #include "effects/ripples.h"
+#include "game/phone_seats.h"
 #include "game/play_control.h"
 #include "game/round_history.h"
 #include "game/round_recorder.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
 #include "screens/main_menu.h"
+#include "screens/player_setup.h"
 #include "screens/replay_screen.h"
 #include "screens/round_screen.h"
 #include "video/display.h"
@@ -60,6 +62,16 @@ void showPause(FrameState& state) {
     platform::displaySetOverlay(paused ? "PAUSED" : nullptr);
 }
 
+// The phones' joins, names and departures, taken before the poll that
+// reads their presses.
+void phoneStep() {
+    const KeyHandler handler = g_keyboard->keyHandler.load();
+    const PhonePhase phase = handler == playKeys ? PhonePhase::playing : PhonePhase::between;
+    const bool editing = handler == playerSetupKeys || handler == leftKeyCaptureKeys ||
+                         handler == rightKeyCaptureKeys || handler == nameEditKeys;
+    servePhones(phase, editing ? g_editSeat : -1);
+}
+
 }  // namespace
 
 void runFrame(FrameState& state) {
@@ -69,6 +81,7 @@ void runFrame(FrameState& state) {
 }
 
 void stepFrame(FrameState& state) {
+    phoneStep();
     g_keyboard->poll();
     if (g_replayShown) {
         // The replay keeps its own word over the picture.

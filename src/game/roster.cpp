@@ -72,6 +72,11 @@ void resetSeat(int seat) {
     p.color = kSeatColours[seat];
 }
 
+bool hasDefaultKeys(int seat) {
+    if (seat < 0 || seat >= kSeatCount || g_players[seat] == nullptr) return false;
+    return g_players[seat]->leftKey == kDefaultKeys[seat].left && g_players[seat]->rightKey == kDefaultKeys[seat].right;
+}
+
 void setStartPositions() {
     for (int seat = 0; seat < kSeatCount; ++seat) {
         if (g_players[seat] == nullptr) continue;

@@ -3,6 +3,7 @@
 #include "effects/wrap.h"
 #include "game/match.h"
 #include "game/play_control.h"
+#include "game/phone_seats.h"
 #include "game/player.h"
 #include "game/round.h"
 #include "game/round_history.h"
@@ -75,6 +76,7 @@ void startRound() {
     drawArenaOutline(kWallColour);
     waitAndPresent();
     soundGetReady();
+    servePhones(PhonePhase::getReady);
 
     // Only a regained window focus (resumePlay) cuts the wait short.
     platform::eventReset(g_pacingEvent);

@@ -16,6 +16,7 @@
 #include "screens/count_columns.h"
 #include "screens/key_check.h"
 #include "screens/main_menu.h"
+#include "screens/phones_screen.h"
 #include "screens/player_setup.h"
 #include "video/display.h"
 
@@ -188,6 +189,9 @@ void showSetupWithOutcome(const char* outcome) {
     // Above the legend: the rows under it hold the save and load outcome.
     display.textY = kLegendY - display.lineHeight;
     display.drawTextLeft("TAB           -    KEY CHECK", 30);
+    display.textX = kLegendX + 32 * display.textCellWidth();
+    display.drawTextLeft("P - PHONES", 10);
+    display.textX = kLegendX;
     display.textY = kLegendY;
     display.drawTextLeft("ESC/RETURN    -    MAIN MENU", 30);
     display.textY += display.lineHeight;
@@ -311,6 +315,7 @@ void setupKeys(const KeyState& keys) {
         showSetupWithOutcome("ALL SCORES RESET");
     }
     if (isPressed(keys, key::tab)) showKeyCheck();
+    if (isPressed(keys, key::p)) showPhones();
 }
 
 void resetScores(int seat) {

@@ -113,6 +113,22 @@ void clearSoundCues();
 uint64_t soundCueSilences();
 const std::vector<std::string>& soundCueFiles();
 
+// --- phones: the phone server's twin. Its connections say texts through the
+// game's decoder and the same checks as the real server's; what the game
+// sends each one is kept. Connecting needs the server turned on (0 if not).
+int32_t phoneConnect();
+// false when the server closed the connection for it (or it was closed).
+bool phoneSay(int32_t connection, const std::string& text);
+void phoneHangUp(int32_t connection);
+std::vector<std::string> phoneTexts(int32_t connection);
+bool phoneOpen(int32_t connection);
+// The join code the running server was started with; "" while stopped.
+std::string phoneJoinCode();
+// The machine's addresses as phoneAddresses gives them (one, by default).
+void setPhoneAddresses(std::vector<std::string> addresses);
+// phoneServerStart fails (as with every port taken) from now on, or not.
+void failPhoneServer(bool fail);
+
 // --- window events, delivered by windowNextEvent in order
 void injectWindowEvent(platform::WindowEvent event);
 // windowCreate fails (returns false) from now on, or succeeds again.

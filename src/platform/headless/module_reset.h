@@ -16,5 +16,6 @@ void resetDisplay();
 void resetWindow();
 void resetEvents();
 void resetSound();
+void resetPhones();
 
 }  // namespace headless::detail

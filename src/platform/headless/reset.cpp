@@ -11,6 +11,7 @@ void reset() {
     detail::resetWindow();
     detail::resetEvents();
     detail::resetSound();
+    detail::resetPhones();
 }
 
 }  // namespace headless
