@@ -17,7 +17,7 @@ bool sameCode(const char* a, const char* b) {
     uint8_t difference = 0;
     for (int i = 0; i < platform::kJoinCodeLength; ++i)
         difference |= static_cast<uint8_t>(a[i] ^ b[i]);
-    return difference == 0 && a[0] != '\0';
+    return difference == 0 && b[0] != '\0';
 }
 
 }  // namespace

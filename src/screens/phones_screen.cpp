@@ -21,12 +21,12 @@ constexpr int32_t kLegendY = 80;
 // The code stands at the left, as large as the room beside the list allows:
 // 1.8 times that on a 1080p screen, enough to scan from across a room.
 constexpr int32_t kQrLeft = 20;
-constexpr int32_t kQrTop = 150;
-constexpr int32_t kQrRoom = 360;
+constexpr int32_t kQrTop = 170;
+constexpr int32_t kQrRoom = 350;
 // The quiet zone scanners need around the code, in modules.
 constexpr int32_t kQuietModules = 4;
 constexpr int32_t kListX = 400;
-constexpr int32_t kListY = 150;
+constexpr int32_t kListY = 170;
 constexpr int32_t kListWidth = 40;
 
 uint32_t g_shownChanges = 0;

@@ -31,6 +31,7 @@ constexpr unsigned kSocketMax = 96;
 constexpr int kHelloSeconds = 5;
 constexpr unsigned kHeaderSeconds = 5;
 constexpr char kProtocolName[] = "brask-phone";
+constexpr int kDrainMs = 200;
 
 enum SessionKind : uint8_t { kHttp = 1, kSocket = 2 };
 
@@ -339,9 +340,29 @@ bool phoneServerStart(const PhoneServerOptions& options) {
     return true;
 }
 
+// Under the mutex: every text queued has gone out, every close asked for is done.
+bool drained(const Server& s) {
+    for (const auto& [id, out] : s.outgoing)
+        if (!out.texts.empty() || out.closeAfter) return false;
+    return true;
+}
+
 void phoneServerStop() {
     Server& s = server();
     if (s.context == nullptr) return;
+    // The pages are told why their phone goes (they would try again
+    // otherwise), for a moment at most: a page that reads nothing holds
+    // nobody up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMs);
+    for (;;) {
+        {
+            std::lock_guard lock(s.mutex);
+            if (drained(s)) break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        lws_cancel_service(s.context);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     s.stopping = true;
     lws_cancel_service(s.context);
     if (s.thread.joinable()) s.thread.join();
