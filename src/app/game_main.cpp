@@ -1,6 +1,7 @@
 #include "app/game_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,7 +12,9 @@
 #include "app/message_loop.h"
 #include "app/replay_check.h"
 #include "app/start_up.h"
+#include "game/phone_switch.h"
 #include "game/round_history.h"
+#include "game/settings.h"
 #include "game/settings_file.h"
 #include "platform/file_places.h"
 #include "platform/platform.h"
@@ -20,9 +23,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brask [--window] [--replay FILE [--check]] [--history [FILE]]\n"
+    "usage: brask [--window] [--phones-port N] [--replay FILE [--check]] [--history [FILE]]\n"
     "  (no option)  play full screen\n"
     "  --window     play in a resizable window\n"
+    "  --phones-port N  the first port the phone server tries (8960)\n"
     "  --replay FILE          show the round recorded in FILE, then end\n"
     "  --replay FILE --check  play it again without a window and compare its\n"
     "                         outcome: exit 0 when equal, 1 when not, 2 when\n"
@@ -69,6 +73,15 @@ int runGame(int argc, char** argv) {
             const bool named = i + 1 < argc && argv[i + 1][0] != '-';
             const std::string file = named ? argv[++i] : gameFilePath(kHistoryFile, FileUse::read).text;
             return showHistory(file.c_str(), stdout, stderr);
+        } else if (std::strcmp(argv[i], "--phones-port") == 0) {
+            char* end = nullptr;
+            const long port = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 == argc || end == argv[i + 1] || *end != '\0' || port < 1 || port > 65535) {
+                std::fprintf(stderr, "brask: --phones-port needs a port from 1 to 65535\n%s", kUsage);
+                return 2;
+            }
+            g_phonesPort = static_cast<int32_t>(port);
+            ++i;
         } else if (std::strcmp(argv[i], "--check") == 0) {
             check = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -107,6 +120,10 @@ int runGame(int argc, char** argv) {
     // why the title stays blank or the closing sound is silent.
     std::fputs(dataFileProblems(dataFolder()).c_str(), stderr);
     loadSettings(stderr);
+    // Phones that played last time find the server listening at once; the
+    // code is new, so they scan it again from the phones screen.
+    if (replayFile == nullptr && settingOn("phones") && !phonesOn())
+        std::fprintf(stderr, "brask: the phone server found no free port from %d on\n", static_cast<int>(g_phonesPort));
     const bool started = startUp(replayFile);
     // A failed start-up has requested the close itself; the loop takes the
     // ordinary road out, which releases whatever was made.

@@ -1,5 +1,6 @@
 #include "app/data_files.h"
 #include "app/start_up.h"
+#include "game/phone_switch.h"
 #include "game/play_control.h"
 #include "input/keyboard.h"
 #include "platform/file_places.h"
@@ -39,6 +40,7 @@ void shutDown() {
     if (g_frameThread.joinable()) g_frameThread.join();
     // The last round's files are still on their way to the disk.
     platform::backgroundFinish();
+    phonesOff();
     delete g_display;
     g_display = nullptr;
     delete g_keyboard;

@@ -18,11 +18,13 @@ struct SettingRule {
 };
 
 constexpr const char* kOnOff[] = {"on", "off", nullptr};
+constexpr const char* kOffOn[] = {"off", "on", nullptr};
 constexpr const char* kTargets[] = {"off", "auto", "50", "100", "200", "500", nullptr};
 
 constexpr SettingRule kRules[] = {
     {"sound", kOnOff, "the sounds of the rounds (M on the main menu or the setup screen)"},
     {"target", kTargets, "the points that win a match, auto: 10 for each seat but one (T on the setup screen)"},
+    {"phones", kOffOn, "the phone server, listening from the start (P on the setup screen, then P)"},
 };
 constexpr size_t kRuleCount = std::size(kRules);
 

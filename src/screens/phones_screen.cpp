@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/play_control.h"
+#include "game/play_control.h"
 #include "game/phone_seats.h"
 #include "game/phone_switch.h"
 #include "game/player.h"
+#include "game/settings.h"
 #include "input/keyboard.h"
 #include "platform/phones.h"
 #include "screens/setup_screen.h"
@@ -143,8 +144,10 @@ void drawWholeScreen() {
     g_shownChanges = g_phonesChanged;
 }
 
+// The switch is kept for the next start of the game.
 void turnOn() {
     g_startFailed = !phonesOn();
+    changeSettingOn("phones", !g_startFailed);
 }
 
 }  // namespace
@@ -153,6 +156,7 @@ void showPhones() {
     g_keyboard->install(phonesKeys);
     g_screen = 0;
     if (!phonesListening()) turnOn();
+    changeSettingOn("phones", phonesListening());
     drawWholeScreen();
 }
 
@@ -165,6 +169,7 @@ void phonesKeys(const KeyState& keys) {
     if (isPressed(keys, key::p)) {
         if (phonesListening()) {
             phonesOff();
+            changeSettingOn("phones", false);
             g_startFailed = false;
         } else {
             turnOn();

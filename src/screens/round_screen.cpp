@@ -2,8 +2,8 @@
 
 #include "effects/wrap.h"
 #include "game/match.h"
-#include "game/play_control.h"
 #include "game/phone_seats.h"
+#include "game/play_control.h"
 #include "game/player.h"
 #include "game/round.h"
 #include "game/round_history.h"

@@ -7,10 +7,14 @@
 
 #include "game/phone_switch.h"
 #include "game/roster.h"
+#include "game/settings.h"
+#include "game/settings_file.h"
+#include "platform/file_places.h"
 #include "platform/headless/headless.h"
 #include "screens/phones_screen.h"
 #include "screens/setup_screen.h"
 #include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,7 +26,15 @@ struct TestPhone {
 
 class PhoneSeatsTest : public GameFixture {
 protected:
+    // The phones screen keeps its switch in brask.conf, here in a folder of
+    // the test's own.
+    TempDir dir;
+    FilePlaces previousPlaces = g_filePlaces;
+
     void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        g_filePlaces = FilePlaces{};
+        resetSettings();
         GameFixture::SetUp();
         showSetup();
         ASSERT_TRUE(phonesOn());
@@ -30,6 +42,9 @@ protected:
     void TearDown() override {
         phonesOff();
         GameFixture::TearDown();
+        flushSettings();
+        resetSettings();
+        g_filePlaces = previousPlaces;
     }
 
     // A page opening the address: hello with the code (and its token), then
@@ -219,10 +234,12 @@ TEST_F(PhoneSeatsTest, LettingEveryPhoneGoGivesTheSeatsBack) {
     EXPECT_TRUE(hasDefaultKeys(3));
     EXPECT_EQ(g_players[2]->active, 0);
     EXPECT_EQ(phoneOfSeat(2), 0);
-    // P turns the server off; a page cannot join then.
+    // P turns the server off, and the switch is kept; a page cannot join then.
+    EXPECT_TRUE(settingOn("phones"));
     tap({key::p});
     frame();
     EXPECT_FALSE(phonesListening());
+    EXPECT_FALSE(settingOn("phones"));
     EXPECT_EQ(headless::phoneConnect(), 0);
     frame();
     tap({key::p});
