@@ -8,9 +8,10 @@
 //
 //   brask_fuzz_seeds OUTPUT_FOLDER [DATA_FOLDER]
 //
-// OUTPUT_FOLDER gets palette/, bmp/, save/, wav/, replay/ and history/.
+// OUTPUT_FOLDER gets palette/, bmp/, save/, wav/, replay/, history/ and phone/.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -256,6 +257,21 @@ void writeHistorySeeds(const fs::path& folder) {
     put(folder / "cut_line.jsonl", std::vector<uint8_t>(cut.begin(), cut.end()));
 }
 
+// Phone messages: a phone joining, steering and naming itself, as records
+// of connection, length and bytes.
+void writePhoneSeeds(const fs::path& folder) {
+    const char* const messages[] = {"j482915", "dL", "uL", "dR", "uR", "nANNA", "j482915:0123456789abcdef", "j000000"};
+    std::vector<uint8_t> session;
+    for (const char* message : messages) {
+        const std::vector<uint8_t> one(message, message + std::strlen(message));
+        put(folder / (std::string("one_") + std::to_string(session.size())), one);
+        session.push_back(static_cast<uint8_t>(session.size() % 2));
+        session.push_back(static_cast<uint8_t>(one.size()));
+        session.insert(session.end(), one.begin(), one.end());
+    }
+    put(folder / "session", session);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,13 +281,15 @@ int main(int argc, char** argv) {
     }
     const fs::path out = fs::absolute(argv[1]);
     const fs::path data = argc > 2 ? fs::absolute(argv[2]) : fs::path();
-    for (const char* name : {"palette", "bmp", "save", "wav", "replay", "history"}) fs::create_directories(out / name);
+    for (const char* name : {"palette", "bmp", "save", "wav", "replay", "history", "phone"})
+        fs::create_directories(out / name);
 
     writePictureSeeds(out / "bmp");
     writeSoundSeeds(out / "wav");
     writeSaveSeeds(out / "save");
     writeReplaySeeds(out / "replay");
     writeHistorySeeds(out / "history");
+    writePhoneSeeds(out / "phone");
     if (!data.empty()) {
         copyIfThere(data / "quelm4ra.bmp", out / "bmp" / "quelm4ra.bmp");
         copyIfThere(data / "palette.bmp", out / "bmp" / "palette.bmp");
@@ -281,7 +299,7 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(out / "bmp"))
         copyIfThere(entry.path(), out / "palette" / entry.path().filename());
 
-    for (const char* name : {"palette", "bmp", "save", "wav"}) {
+    for (const char* name : {"palette", "bmp", "save", "wav", "phone"}) {
         size_t count = 0;
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out / name)) ++count;
         std::printf("%s: %zu seeds\n", name, count);
