@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/phones.h"
 #include "platform/platform.h"
 
 Keyboard* g_keyboard = nullptr;
@@ -67,6 +68,9 @@ void Keyboard::poll() {
     platform::padRead(keys.pressed + platform::kPadCodeBase);
     // Codes no source reads in this poll are up.
     std::memset(keys.pressed + kLocalCodeCount, 0, kKeyCodeCount - kLocalCodeCount);
+    // The phones' touches, latched like the pads' buttons.
+    static_assert(platform::kPhoneInputCount == kPhoneCodeCount);
+    platform::phoneRead(keys.pressed + kPhoneCodeBase);
     // Whatever the read's result: a key counts once, in the poll that first
     // sees it down after a poll that saw it up.
     for (int code = 0; code < kKeyCodeCount; ++code) {
