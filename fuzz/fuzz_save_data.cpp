@@ -103,13 +103,13 @@ void restoreArenaAroundStarts() {
 }
 
 // A loaded record is the file's record image, apart from what the game keeps
-// for itself: the run-time slots, the padding and the name's last byte.
+// for itself: the run-time slots, the padding and the name's last byte. The
+// level and steering bytes (94, 95) come from the file like the rest.
 void checkLoadedRecord(const Player& player, const uint8_t* file) {
     Image expected;
     std::memcpy(expected.data(), file, kRecordImageSize);
     for (size_t i = 0; i < 8; ++i) expected[i] = 0;
     expected[27] = 0;
-    expected[94] = expected[95] = 0;
     for (size_t i = 120; i < 124; ++i) expected[i] = 0;
     for (size_t i = 0; i < 4; ++i) expected[128 + i] = static_cast<uint8_t>(static_cast<uint32_t>(kPitch) >> (8 * i));
     fuzz::check(imageOf(player) == expected, "a loaded seat holds its record from the file");
