@@ -24,6 +24,7 @@ constexpr int32_t kPlacesRow = 300;
 constexpr int32_t kFooterRow = 530;
 constexpr int32_t kLineField = 60;
 constexpr int32_t kNameLength = 11;
+constexpr int32_t kPlaceNameCell = 5;  // "1ST  " before the name
 
 // A line centred on the screen, in the open text output.
 void drawCentred(const char* text) {
@@ -45,6 +46,15 @@ void drawPlaces() {
         std::snprintf(line, sizeof line, "%s  %-11.11s  %6d POINTS", kPlaceNames[place], player.name,
                       player.totalScore);
         drawCentred(line);
+        // The name again over itself in the seat's colour, so each player
+        // finds their own line.
+        const int32_t lineX = display.textX;
+        display.endText();
+        display.beginText(1, paletteEntryColour(player.shownColor()));
+        display.textX = lineX + kPlaceNameCell * display.textCellWidth();
+        display.drawTextLeft(player.name, kNameLength);
+        display.endText();
+        display.beginText(1, kTextColour);
         display.textY += display.lineHeight;
     }
 }

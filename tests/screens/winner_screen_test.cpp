@@ -53,6 +53,33 @@ TEST_F(WinnerScreenTest, ComesWhenTheRoundTakesOneSeatToTheTarget) {
     EXPECT_GT(inColour, 200);
 }
 
+TEST_F(WinnerScreenTest, ThePlacesNameTheSeatsInTheirColours) {
+    seat({0, 1, 2, 3});
+    // Colours the palette shows as they are, each its own.
+    const uint8_t colours[] = {60, 120, 180, 210};
+    const int32_t totals[] = {20, 49, 35, 5};
+    for (int s = 0; s < 4; ++s) {
+        g_players[s]->color = colours[s];
+        g_players[s]->totalScore = totals[s];
+    }
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) ASSERT_NE(g_players[a]->shownColor(), g_players[b]->shownColor());
+    showWinner(1);
+    // 1st seat 2, 2nd seat 3, 3rd seat 1: seat 4 is not among them.
+    const int32_t placeRows[] = {300, 320, 340};
+    const int places[] = {1, 2, 0};
+    for (int place = 0; place < 3; ++place) {
+        int inColour = 0;
+        for (int32_t y = placeRows[place]; y < placeRows[place] + 18; ++y)
+            for (int32_t x = 0; x < 800; ++x) inColour += pixel(x, y) == g_players[places[place]]->shownColor() ? 1 : 0;
+        EXPECT_GT(inColour, 20) << "place " << place + 1;
+    }
+    int fourth = 0;
+    for (int32_t y = 290; y < 400; ++y)
+        for (int32_t x = 0; x < 800; ++x) fourth += pixel(x, y) == g_players[3]->shownColor() ? 1 : 0;
+    EXPECT_EQ(fourth, 0);
+}
+
 TEST_F(WinnerScreenTest, NoWinnerBelowTheTargetOrLevelAtTheTop) {
     const struct {
         const char* what;
