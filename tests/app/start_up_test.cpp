@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/data_files.h"
 #include "app/game_main.h"
 #include "app/message_loop.h"
 #include "effects/explosion.h"
@@ -135,6 +137,9 @@ TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheWindowGoneAndTheSoundBefor
         EXPECT_NE(g_pacingEvent, nullptr);
         for (const Player* p : g_players) ASSERT_NE(p, nullptr);
         EXPECT_EQ(g_players[0]->active + g_players[1]->active + g_players[2]->active, 2);
+        // The round sounds, in the order of their cues, from the data folder.
+        const std::vector<std::string> cueFiles(std::begin(kRoundSoundFiles), std::end(kRoundSoundFiles));
+        EXPECT_EQ(headless::soundCueFiles(), cueFiles);
         if (inRound) {
             EXPECT_TRUE(waitFor([] { return g_keyboard->keyHandler.load() == playKeys; }));
         } else {
@@ -148,8 +153,10 @@ TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheWindowGoneAndTheSoundBefor
         // The player asked to go: the window must not stand frozen on the
         // screen while the sound plays out.
         bool windowShownDuringSound = true;
+        bool cuesOpenDuringSound = true;
         headless::onSoundCall([&](const std::string& call) {
             if (call != "play delay.wav") return;
+            cuesOpenDuringSound = !headless::soundCueFiles().empty();
             devicesHeldDuringSound = headless::keyboardHeld() && headless::displayHeld() &&
                                      g_display != nullptr && g_keyboard != nullptr;
             threadRunningDuringSound = g_frameThread.joinable();
@@ -163,6 +170,7 @@ TEST_F(StartUpTest, StartsOnTheMenuAndShutsDownWithTheWindowGoneAndTheSoundBefor
         EXPECT_TRUE(devicesHeldDuringSound);
         EXPECT_TRUE(threadRunningDuringSound);
         EXPECT_FALSE(windowShownDuringSound);
+        EXPECT_FALSE(cuesOpenDuringSound) << "the round sounds end before the closing sound";
         EXPECT_EQ(g_running.load(), 0);
         EXPECT_FALSE(g_frameThread.joinable());
         EXPECT_EQ(g_display, nullptr);
