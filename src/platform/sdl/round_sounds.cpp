@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,7 +97,12 @@ void soundCuesOpen(const char* const fileNames[kSoundCueCount]) {
     CueDevice& state = cueDevice();
     if (state.opener.joinable() || state.device) return;
     for (size_t cue = 0; cue < state.files.size(); ++cue) state.files[cue] = fileNames[cue] != nullptr ? fileNames[cue] : "";
-    state.opener = std::thread(openDevice, std::ref(state));
+    state.opener = std::thread([&state] {
+        openDevice(state);
+        // SDL keeps its error text per thread; a thread it did not make must
+        // hand that back itself.
+        SDL_TLSCleanup();
+    });
 }
 
 void soundCuePost(SoundCue cue) {
