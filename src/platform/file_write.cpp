@@ -154,19 +154,30 @@ void flushFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// Outcomes the game names (not found, no permission, disk full, ...) need no
+// word more; any other reason is the system's, said on stderr, since the
+// screen can only say FAILED.
+FileStatus statusOf(const char* fileName, int error) {
+    const FileStatus status = fileStatusOf(error);
+    if (status == FileStatus::failed)
+        std::fprintf(stderr, "brask: cannot write %s: %s\n", fileName, std::strerror(error));
+    return status;
+}
+
 // Not atomic: a failure part-way may leave the file part old, part new.
 FileStatus writeInPlace(const std::string& target, const struct stat& existing, const uint8_t* bytes, size_t size) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return fileStatusOf(errno);
+    if (fd < 0) return statusOf(target.c_str(), errno);
     struct stat opened;
     if (::fstat(fd, &opened) != 0 || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) {
         ::close(fd);
-        return FileStatus::failed;  // swapped for another file meanwhile
+        std::fprintf(stderr, "brask: cannot write %s: another file took its place meanwhile\n", target.c_str());
+        return FileStatus::failed;
     }
     int error = 0;
     if (!writeAll(fd, bytes, size) || ::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
-    return error == 0 ? FileStatus::ok : fileStatusOf(error);
+    return error == 0 ? FileStatus::ok : statusOf(target.c_str(), error);
 }
 
 }  // namespace
@@ -180,14 +191,14 @@ FileStatus fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t si
     ignoreFileSizeSignal();
 
     std::string target;
-    if (!followLinks(fileName, target)) return fileStatusOf(errno);
+    if (!followLinks(fileName, target)) return statusOf(fileName, errno);
 
     // A file being replaced keeps its permission bits, as it would if it were
     // rewritten in place; a new one is readable by its owner only.
     mode_t mode = S_IRUSR | S_IWUSR;
     struct stat existing;
     const bool exists = ::lstat(target.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT) return fileStatusOf(errno);
+    if (!exists && errno != ENOENT) return statusOf(fileName, errno);
     if (exists) {
         if (!S_ISREG(existing.st_mode)) return FileStatus::notRegular;
         if (!mayReplace(existing)) return FileStatus::noPermission;
@@ -201,7 +212,7 @@ FileStatus fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t si
     if (fd < 0) {
         const int error = errno;
         if (exists && (error == EACCES || error == EPERM)) return writeInPlace(target, existing, bytes, size);
-        return fileStatusOf(error);
+        return statusOf(fileName, error);
     }
 
     int error = 0;
@@ -212,7 +223,7 @@ FileStatus fileWriteAtomic(const char* fileName, const uint8_t* bytes, size_t si
     if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return fileStatusOf(error);
+        return statusOf(fileName, error);
     }
     flushFolder(folder);
     return FileStatus::ok;

@@ -1,5 +1,6 @@
 // The executable's own folder and private folders for the player's files.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <limits.h>
@@ -27,6 +28,8 @@ bool executableFolder(char* folder, size_t size) {
     return true;
 }
 
+// The save or round that needed the folder only says it failed: the
+// player hears here what the system said.
 bool folderCreatePrivate(const char* folder) {
     char path[PATH_MAX];
     const size_t length = std::strlen(folder);
@@ -38,11 +41,18 @@ bool folderCreatePrivate(const char* folder) {
         if (path[i] != '/' && path[i] != '\0') continue;
         const char kept = path[i];
         path[i] = '\0';
-        if (::mkdir(path, 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(path, 0700) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "brask: cannot make the game folder %s (at %s: %s)\n", folder, path,
+                         std::strerror(errno));
+            return false;
+        }
         path[i] = kept;
     }
     struct stat status {};
-    return ::stat(folder, &status) == 0 && S_ISDIR(status.st_mode);
+    if (::stat(folder, &status) == 0 && S_ISDIR(status.st_mode)) return true;
+    std::fprintf(stderr, "brask: cannot make the game folder %s: %s\n", folder,
+                 status.st_mode != 0 ? "something that is not a folder stands in its way" : std::strerror(errno));
+    return false;
 }
 
 }  // namespace platform

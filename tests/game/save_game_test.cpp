@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -240,6 +244,54 @@ TEST_F(SaveGameTest, SavesGoToTheGameFolderMadeForTheFirstSave) {
     loadGame(2);
     EXPECT_EQ(rosterImages(), saved);
     g_filePlaces = previous;
+}
+
+// A save that fails for a reason the screen cannot name (FAILED) says the
+// system's reason on stderr.
+TEST_F(SaveGameTest, AFailureTheGameDoesNotNameSaysTheSystemsReason) {
+    const FilePlaces previous = g_filePlaces;
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::string path;  // named on the line
+        int error;         // whose text the line gives
+    };
+    const std::filesystem::path blocker = dir.path() / "afile";
+    const Case cases[] = {
+        {"the game folder's parent is a file",
+         [&] {
+             writeFileBytes(blocker, {1});
+             std::snprintf(g_filePlaces.gameFolder, sizeof g_filePlaces.gameFolder, "%s",
+                           (blocker / "brask").c_str());
+         },
+         (blocker / "brask").string(), ENOTDIR},
+        {"the save is a link to itself",
+         [] { std::filesystem::create_symlink("save5.dat", "save5.dat"); }, "save5.dat", ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
+        g_filePlaces = FilePlaces{};
+        c.prepare();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(saveGame(5), SaveOutcome::failed);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.path), std::string::npos) << said;
+        EXPECT_NE(said.find(std::strerror(c.error)), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    g_filePlaces = previous;
+
+    // An outcome the screen names says nothing more.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadGame(8), SaveOutcome::notFound);
+    chmod(".", 0500);
+    const SaveOutcome readOnlyFolder = saveGame(8);
+    chmod(".", 0700);
+    if (geteuid() != 0) {
+        EXPECT_EQ(readOnlyFolder, SaveOutcome::noPermission);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // A save the player may not write is kept as it is, and says so.
