@@ -2,7 +2,8 @@
 # Presses keys in the real game as people do, under a virtual X server:
 # taps shorter than a refresh on the setup screen; left Ctrl held and F3
 # pressed half a second later, which must write save3.dat and open no seat
-# dialog; SPACE and RETURN in one go on the main menu, which must give a
+# dialog; F2 held from its dialog, then left Ctrl, which must write nothing,
+# and F3 held, then left Shift, which must load nothing; SPACE and RETURN in one go on the main menu, which must give a
 # clean, still setup screen; and a focus loss (to an xmessage window) right
 # after SPACE, which must hold the new round still until the focus returns.
 #
@@ -69,6 +70,28 @@ done
 settled_shot setup-ctrl-f3
 same_table setup-ctrl-f3 setup-fresh || fail "left Ctrl held, then F3, left the setup screen (seat 3's dialog?)"
 
+# Backwards chords: a function key still held from the dialog it opened,
+# then the modifier. Neither writes nor loads anything. Save game 3 is given
+# another first name, so a load would show.
+printf 'LOADED' | dd of="$work/game/save3.dat" bs=1 seek=8 conv=notrunc status=none
+backwards_chord() {
+  xdotool keydown "$1"
+  sleep 0.3
+  press Return
+  settled_shot "held-$1"
+  xdotool keydown "$2"
+  sleep 0.5
+  xdotool keyup "$2"
+  xdotool keyup "$1"
+  sleep 0.3
+  settled_shot "held-$1-then-$2"
+}
+backwards_chord F2 Control_L
+[ -e "$work/game/save2.dat" ] && fail "F2 held from its dialog, then left Ctrl, wrote save2.dat"
+same_picture held-F2-then-Control_L held-F2 || fail "F2 held from its dialog, then left Ctrl, changed the setup screen"
+backwards_chord F3 Shift_L
+same_picture held-F3-then-Shift_L held-F3 || fail "F3 held from its dialog, then left Shift, changed the setup screen (loaded save game 3?)"
+
 # SPACE and RETURN together on the main menu. RETURN goes first: should a
 # busy machine split the two into different polls, SPACE then lands on the
 # setup screen, where it does nothing, instead of starting a round alone.
@@ -115,4 +138,4 @@ stop_thief
 
 # ESC until the game ends: the round, then the main menu.
 quit_with_escape "$work/game.out"
-echo "PASS: short taps counted, left Ctrl held then F3 saved, SPACE+RETURN gave a still setup screen, a focus loss after SPACE held the round until the focus returned"
+echo "PASS: short taps counted, left Ctrl held then F3 saved, F2 or F3 held then the modifier did nothing, SPACE+RETURN gave a still setup screen, a focus loss after SPACE held the round until the focus returned"

@@ -3,7 +3,8 @@
 # played leaves lastround.rpl; its check prints the scores and exits 0, a
 # changed outcome byte gives 1 and a cut file 2 with a reason; R on the
 # statistics screen shows the round again with REPLAY over it, and SPACE
-# brings back the very same statistics.
+# brings back the very same statistics; watched to its end, the replay
+# brings them back by itself, and one SPACE then reaches the menu.
 #
 #   replay.sh BRASK DATA_DIR [SHOT_DIR]
 #
@@ -83,8 +84,24 @@ shot statistics-again
 compare -metric AE "$work/statistics.png" "$work/statistics-again.png" null: 2>/dev/null ||
   fail "SPACE after R does not bring back the same statistics"
 
+# Watched to its end: two seconds after it this evening's statistics are
+# back, and one SPACE leaves them for the menu, where ESC ends the game.
+press r
+back=
+for _ in $(seq 40); do
+  sleep 0.5
+  shot replay-ended
+  if compare -metric AE "$work/statistics.png" "$work/replay-ended.png" null: 2>/dev/null; then
+    back=yes
+    break
+  fi
+done
+[ -n "$back" ] || fail "a replay run to its end did not bring back the statistics within 20 s"
 press space
 sleep 0.5
+shot after-one-space
+compare -metric AE "$work/statistics.png" "$work/after-one-space.png" null: 2>/dev/null &&
+  fail "one SPACE after a replay that ran to its end left the statistics on screen"
 press Escape
 expect_game_exit_0 "$work/game.out"
-echo "PASS: round kept, checked, changed, cut, watched with R and left with SPACE"
+echo "PASS: round kept, checked, changed, cut, watched with R and left with SPACE, watched to its end and left with one SPACE"
