@@ -42,7 +42,9 @@ for _ in $(seq 50); do
   [ -n "$(colours_in round_statistics 200x18+300+530)" ] && break
 done
 settled_shot round_statistics
-# The statistics screen leaves with SPACE only; ESC on the menu ends the game.
+# The statistics screen leaves with SPACE only, and takes no key for its
+# first second after a round; ESC on the menu ends the game.
+sleep 1.5
 press space
 sleep 0.5
 quit_with_escape "$work/game.out"
