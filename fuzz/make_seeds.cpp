@@ -3,12 +3,12 @@
 // of computer seats), a frame the headless screen saved as a BMP, small BMP
 // and WAV files of every kind the readers accept, and the data files the
 // build generated (title picture, palette, closing sound) where they exist,
-// the regression rounds' replays, and history lines written by the game's
-// own encoder.
+// the regression rounds' replays, history lines written by the game's own
+// encoder, and one network message of each kind.
 //
 //   brask_fuzz_seeds OUTPUT_FOLDER [DATA_FOLDER]
 //
-// OUTPUT_FOLDER gets palette/, bmp/, save/, wav/, replay/, history/ and phone/.
+// OUTPUT_FOLDER gets palette/, bmp/, save/, wav/, replay/, history/, phone/ and net/.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +25,8 @@
 #include "game/roster.h"
 #include "game/save_game.h"
 #include "input/keyboard.h"
+#include "net/frame_feed.h"
+#include "net/messages.h"
 #include "platform/history_json.h"
 #include "platform/headless/headless.h"
 #include "screens/main_menu.h"
@@ -255,6 +257,58 @@ void writeHistorySeeds(const fs::path& folder) {
     put(folder / "two_lines.jsonl", std::vector<uint8_t>(whole.begin(), whole.end()));
     const std::string cut = plain + line.substr(0, line.size() / 2);
     put(folder / "cut_line.jsonl", std::vector<uint8_t>(cut.begin(), cut.end()));
+// Network messages, one of each kind, written by the game's own encoders.
+void writeNetSeeds(const fs::path& folder) {
+    std::vector<uint8_t> m;
+    net::writeHello(m, {123456, 0x1234});
+    put(folder / "hello", m);
+    m.clear();
+    net::writeWelcome(m, {3});
+    put(folder / "welcome", m);
+    m.clear();
+    net::writeRefused(m, net::Refusal::wrongCode);
+    put(folder / "refused", m);
+    m.clear();
+    net::Keys keys;
+    keys.batchCount = 2;
+    net::writeKeysHead(m, keys);
+    const uint16_t batch[] = {0x1E, 0x101, 0x2FF};
+    net::writeCodeList(m, batch, 3);
+    net::writeCodeList(m, batch, 1);
+    put(folder / "keys", m);
+    m.clear();
+    static uint8_t held[kKeyCodeCount] = {};
+    FrameFeed feed;
+    feed.begin(held);
+    net::Frames frames;
+    frames.frameCount = 2;
+    net::writeFramesHead(m, frames);
+    held[0x1E] = 0x80;
+    feed.noteFrame(held, true);
+    held[0x1E] = 0;
+    feed.noteExtraPoll(held);
+    feed.close(false, nullptr);
+    m.insert(m.end(), feed.record.begin(), feed.record.end());
+    feed.noteFrame(held, false);
+    const uint64_t hash = 77;
+    feed.close(true, &hash);
+    m.insert(m.end(), feed.record.begin(), feed.record.end());
+    put(folder / "frames", m);
+    m.clear();
+    const uint8_t start[] = {'B', 'R', 'A', 'S', 'K'};
+    net::writeRoundStart(m, 1, 2, start, sizeof start);
+    put(folder / "round_start", m);
+    m.clear();
+    std::vector<uint8_t> pixels(64 * 48);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 7 == 0 ? i : 0);
+    net::writeScreen(m, net::ScreenKind::picture, pixels.data(), 64, 64, 48);
+    put(folder / "screen", m);
+    m.clear();
+    net::writeScreen(m, net::ScreenKind::title, nullptr, 0, 0, 0);
+    put(folder / "screen_title", m);
+    m.clear();
+    net::writeBye(m);
+    put(folder / "bye", m);
 }
 
 // Phone messages: a phone joining, steering and naming itself, as records
@@ -281,7 +335,7 @@ int main(int argc, char** argv) {
     }
     const fs::path out = fs::absolute(argv[1]);
     const fs::path data = argc > 2 ? fs::absolute(argv[2]) : fs::path();
-    for (const char* name : {"palette", "bmp", "save", "wav", "replay", "history", "phone"})
+    for (const char* name : {"palette", "bmp", "save", "wav", "replay", "history", "phone", "net"})
         fs::create_directories(out / name);
 
     writePictureSeeds(out / "bmp");
@@ -290,6 +344,7 @@ int main(int argc, char** argv) {
     writeReplaySeeds(out / "replay");
     writeHistorySeeds(out / "history");
     writePhoneSeeds(out / "phone");
+    writeNetSeeds(out / "net");
     if (!data.empty()) {
         copyIfThere(data / "quelm4ra.bmp", out / "bmp" / "quelm4ra.bmp");
         copyIfThere(data / "palette.bmp", out / "bmp" / "palette.bmp");

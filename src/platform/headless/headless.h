@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/network.h"
 #include "platform/platform.h"
 
 namespace headless {
@@ -143,4 +144,39 @@ uint64_t eventWaits();              // eventWait calls so far
 bool cursorVisible();
 bool highPriority();
 
+
+
+// --- virtual network: endpoints joined by links with scripted delay,
+// jitter (which reorders) and loss, on a clock the test advances. Channel 0
+// is reliable (in order, nothing lost); on the others a datagram may be lost,
+// and one that arrives after a newer one from the same sender is dropped, as
+// a sequenced channel does. Endpoint 0 listens; every other endpoint
+// connects to it and calls it peer 0; endpoint 0 calls each its number.
+struct LinkScript {
+    uint32_t delayMilliseconds = 0;   // one way
+    uint32_t jitterMilliseconds = 0;  // up to this much more, drawn per datagram
+    uint32_t lossPercent = 0;         // of datagrams on the unreliable channels
+};
+class VirtualNetwork {
+public:
+    VirtualNetwork();
+    ~VirtualNetwork();
+    VirtualNetwork(const VirtualNetwork&) = delete;
+    VirtualNetwork& operator=(const VirtualNetwork&) = delete;
+    // The listening endpoint's transport.
+    platform::Transport* host();
+    // A new endpoint that starts connecting to endpoint 0; its number is the
+    // host's peer number for it.
+    platform::Transport* join(uint32_t address, int32_t* number = nullptr);
+    void script(int32_t endpoint, const LinkScript& link);  // both directions between it and the host
+    void advance(uint32_t milliseconds);
+    uint32_t now() const;
+    // The endpoint goes silent: nothing it sends arrives, nothing reaches it.
+    void cut(int32_t endpoint);
+    uint64_t datagramsSent() const;
+    struct State;
+
+private:
+    State* state_;
+};
 }  // namespace headless

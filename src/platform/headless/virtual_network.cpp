@@ -1,0 +1,188 @@
+// The network of the headless platform: datagrams in memory, delivered by a
+// clock the test advances, with the delay, jitter and loss it scripts.
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "platform/headless/headless.h"
+
+namespace headless {
+
+namespace {
+
+struct Datagram {
+    uint32_t deliverAt = 0;
+    uint64_t order = 0;  // ties in deliverAt keep the sending order
+    int32_t from = 0;
+    platform::NetEvent::Kind kind = platform::NetEvent::Kind::received;
+    uint8_t channel = 0;
+    uint64_t sequence = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct Endpoint {
+    VirtualNetwork::State* network = nullptr;
+    int32_t number = 0;
+    uint32_t address = 0;
+    platform::Transport transport;
+    std::vector<Datagram> inbox;
+    std::vector<uint8_t> current;  // the bytes of the event last handed out
+    LinkScript link;
+    bool cut = false;
+    bool linked[64] = {};  // endpoint 0: which peers are connected
+    uint64_t sent[64][4] = {};       // per peer and channel: sequence numbers given
+    uint64_t delivered[64][4] = {};  // per sender and channel: newest sequence handed out
+};
+
+}  // namespace
+
+struct VirtualNetwork::State {
+    std::deque<Endpoint> endpoints;
+    uint32_t clock = 1;
+    uint64_t order = 0;
+    uint64_t datagrams = 0;
+    uint32_t random = 12345;
+
+    uint32_t draw() {
+        random = random * 214013u + 2531011u;
+        return (random >> 16) & 0x7FFF;
+    }
+    void post(Endpoint& from, int32_t toNumber, platform::NetEvent::Kind kind, uint8_t channel, const uint8_t* data,
+              size_t size) {
+        if (toNumber < 0 || static_cast<size_t>(toNumber) >= endpoints.size()) return;
+        Endpoint& to = endpoints[static_cast<size_t>(toNumber)];
+        if (from.cut || to.cut) return;
+        ++datagrams;
+        // The link's script is the joining endpoint's, whichever way it goes.
+        const LinkScript& link = from.number == 0 ? to.link : from.link;
+        const bool reliable = channel == 0 || kind != platform::NetEvent::Kind::received;
+        if (!reliable && link.lossPercent > 0 && draw() % 100 < link.lossPercent) return;
+        Datagram d;
+        d.deliverAt = clock + link.delayMilliseconds;
+        if (!reliable && link.jitterMilliseconds > 0) d.deliverAt += draw() % (link.jitterMilliseconds + 1);
+        d.order = ++order;
+        // A reliable datagram never overtakes an earlier one of its link.
+        if (reliable)
+            for (const Datagram& earlier : to.inbox)
+                if (earlier.from == from.number && earlier.deliverAt > d.deliverAt &&
+                    (earlier.channel == 0 || earlier.kind != platform::NetEvent::Kind::received))
+                    d.deliverAt = earlier.deliverAt;
+        d.from = from.number;
+        d.kind = kind;
+        d.channel = channel;
+        d.sequence = ++from.sent[toNumber & 63][channel & 3];
+        d.bytes.assign(data, data + size);
+        to.inbox.push_back(std::move(d));
+    }
+};
+
+namespace {
+
+int32_t peerNumber(const Endpoint& self, int32_t peer) { return self.number == 0 ? peer : 0; }
+
+bool nextEvent(void* self, platform::NetEvent& event, int32_t) {
+    Endpoint& e = *static_cast<Endpoint*>(self);
+    VirtualNetwork::State& net = *e.network;
+    while (true) {
+        size_t best = e.inbox.size();
+        for (size_t i = 0; i < e.inbox.size(); ++i) {
+            const Datagram& d = e.inbox[i];
+            if (d.deliverAt > net.clock) continue;
+            if (best == e.inbox.size() || d.deliverAt < e.inbox[best].deliverAt ||
+                (d.deliverAt == e.inbox[best].deliverAt && d.order < e.inbox[best].order))
+                best = i;
+        }
+        if (best == e.inbox.size()) return false;
+        Datagram d = std::move(e.inbox[best]);
+        e.inbox.erase(e.inbox.begin() + static_cast<std::ptrdiff_t>(best));
+        const int32_t peer = e.number == 0 ? d.from : 0;
+        if (d.kind == platform::NetEvent::Kind::connected) {
+            if (e.number == 0) {
+                e.linked[peer & 63] = true;
+                // The connecting side hears back once the host has it.
+                net.post(e, d.from, platform::NetEvent::Kind::connected, 0, nullptr, 0);
+            }
+        } else if (e.number == 0 && !e.linked[peer & 63]) {
+            continue;  // from a peer the host dropped
+        }
+        if (d.kind == platform::NetEvent::Kind::disconnected && e.number == 0) e.linked[peer & 63] = false;
+        if (d.kind == platform::NetEvent::Kind::received && d.channel != 0) {
+            uint64_t& newest = e.delivered[d.from & 63][d.channel & 3];
+            if (d.sequence < newest) continue;
+            newest = d.sequence;
+        }
+        e.current = std::move(d.bytes);
+        event.kind = d.kind;
+        event.peer = peer;
+        event.address = net.endpoints[static_cast<size_t>(d.from)].address;
+        event.channel = d.channel;
+        event.data = e.current.data();
+        event.size = e.current.size();
+        return true;
+    }
+}
+
+void sendTo(void* self, int32_t peer, uint8_t channel, const uint8_t* data, size_t size) {
+    Endpoint& e = *static_cast<Endpoint*>(self);
+    if (e.number == 0 && !e.linked[peer & 63]) return;
+    e.network->post(e, peerNumber(e, peer), platform::NetEvent::Kind::received, channel, data, size);
+}
+
+void dropPeer(void* self, int32_t peer) {
+    Endpoint& e = *static_cast<Endpoint*>(self);
+    const int32_t other = peerNumber(e, peer);
+    if (e.number == 0) {
+        if (!e.linked[peer & 63]) return;
+        e.linked[peer & 63] = false;
+    }
+    e.network->post(e, other, platform::NetEvent::Kind::disconnected, 0, nullptr, 0);
+}
+
+void flushNothing(void*) {}
+
+uint32_t clockOf(void* self) { return static_cast<Endpoint*>(self)->network->clock; }
+
+Endpoint& addEndpoint(VirtualNetwork::State& state, uint32_t address) {
+    Endpoint& e = state.endpoints.emplace_back();
+    e.network = &state;
+    e.number = static_cast<int32_t>(state.endpoints.size() - 1);
+    e.address = address;
+    e.transport.self = &e;
+    e.transport.next = nextEvent;
+    e.transport.send = sendTo;
+    e.transport.drop = dropPeer;
+    e.transport.flush = flushNothing;
+    e.transport.now = clockOf;
+    return e;
+}
+
+}  // namespace
+
+VirtualNetwork::VirtualNetwork() : state_(new State) { addEndpoint(*state_, 0x7F000001); }
+VirtualNetwork::~VirtualNetwork() { delete state_; }
+
+platform::Transport* VirtualNetwork::host() { return &state_->endpoints[0].transport; }
+
+platform::Transport* VirtualNetwork::join(uint32_t address, int32_t* number) {
+    Endpoint& e = addEndpoint(*state_, address);
+    if (number != nullptr) *number = e.number;
+    state_->post(e, 0, platform::NetEvent::Kind::connected, 0, nullptr, 0);
+    return &e.transport;
+}
+
+void VirtualNetwork::script(int32_t endpoint, const LinkScript& link) {
+    if (endpoint > 0 && static_cast<size_t>(endpoint) < state_->endpoints.size())
+        state_->endpoints[static_cast<size_t>(endpoint)].link = link;
+}
+
+void VirtualNetwork::advance(uint32_t milliseconds) { state_->clock += milliseconds; }
+uint32_t VirtualNetwork::now() const { return state_->clock; }
+
+void VirtualNetwork::cut(int32_t endpoint) {
+    if (endpoint >= 0 && static_cast<size_t>(endpoint) < state_->endpoints.size())
+        state_->endpoints[static_cast<size_t>(endpoint)].cut = true;
+}
+
+uint64_t VirtualNetwork::datagramsSent() const { return state_->datagrams; }
+
+}  // namespace headless
