@@ -48,9 +48,11 @@ struct FoundHost {
     char address[64] = {};
     uint16_t port = 0;
 };
-// Asks the local network (a broadcast to port) for hosts and collects the
-// answers for waitMilliseconds; the number found, at most max.
-int32_t netFindHosts(uint16_t port, int32_t waitMilliseconds, FoundHost* hosts, int32_t max);
+// Asks the local network (a broadcast to port, or only target when given)
+// for hosts and collects the answers for waitMilliseconds; the number found,
+// at most max.
+int32_t netFindHosts(uint16_t port, int32_t waitMilliseconds, FoundHost* hosts, int32_t max,
+                     const char* target = nullptr);
 // This machine's address on its local network, as others reach it; "" when unknown.
 std::string netLocalAddress();
 // A random number from the system's source, for codes and tokens.
