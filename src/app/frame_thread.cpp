@@ -1,5 +1,8 @@
 #include "app/frame_thread.h"
 
+#include "app/host_frame.h"
+#include "app/joined_frame.h"
+
 #include "effects/random.h"
 #include "effects/ripples.h"
 #include "game/phone_seats.h"
@@ -30,7 +33,13 @@ void liveRefresh() {
     platform::waitVerticalBlank();
     g_keyboard->poll();
     g_roundRecorder.noteExtraPoll(g_keyboard->keys.held);
+    if (g_hosting) hostAfterExtraPoll();
 }
+
+}  // namespace
+
+bool g_hosting = false;
+bool g_joinedGame = false;
 
 void titleStep(FrameState& state) {
     if (state.dropCountdown-- == 0) {
@@ -51,6 +60,8 @@ void titleStep(FrameState& state) {
     }
     drawMainMenu();
 }
+
+namespace {
 
 // A paused round (PAUSE or the window's focus gone) says so over the
 // picture, not in it: the back buffer is the playing field, and a word drawn
@@ -90,23 +101,30 @@ void stepFrame(FrameState& state) {
         // The one test of the flag this frame: a handler that pauses during
         // the extra polls below does not stop the rest of this play step.
         const bool play = g_playEnabled.load() != 0;
+        if (g_hosting) hostAfterPoll(play);
         g_roundRecorder.noteFrame(g_keyboard->keys.held, play);
         if (play) playStep(liveRefresh);
         // Scored or left with ESC: the round is kept as the last round.
         if ((g_roundRecorder.recording || scoredRoundPending()) && g_keyboard->keyHandler.load() != playKeys)
             keepRoundRecording();
+        if (g_hosting) hostAfterPlay();
         if (g_screen == 1) titleStep(state);
         showPause(state);
     }
     // Only a round in play holds the whole keyboard: every other screen,
     // PAUSE and a lost focus (which pauses) give it back to the desktop.
     platform::keyboardGrab(g_keyboard->keyHandler.load() == playKeys && g_playEnabled.load() != 0);
+    if (g_hosting) hostBeforePresent();
 }
 
 int frameThread() {
     FrameState state;
     do {
-        runFrame(state);
+        if (g_joinedGame) {
+            runJoinedFrame(state);
+        } else {
+            runFrame(state);
+        }
     } while (g_running.load() != 0);
     return 0;
 }

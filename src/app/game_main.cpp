@@ -9,7 +9,9 @@
 
 #include "app/data_files.h"
 #include "app/history_table.h"
+#include "app/joined_frame.h"
 #include "app/message_loop.h"
+#include "app/network_start.h"
 #include "app/replay_check.h"
 #include "app/start_up.h"
 #include "game/phone_switch.h"
@@ -24,9 +26,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brask [--window] [--phones-port N] [--replay FILE [--check]] [--history [FILE]]\n"
+    "       brask [--window] --host [--port N]\n"
+    "       brask [--window] --join [ADDRESS[:PORT] CODE]\n"
     "  (no option)  play full screen\n"
     "  --window     play in a resizable window\n"
     "  --phones-port N  the first port the phone server tries (8960)\n"
+    "  --host       play as usual and let other machines join (port 8961,\n"
+    "               or N); the setup screen shows the code they need\n"
+    "  --join ADDRESS[:PORT] CODE  play on the host's game with this\n"
+    "               machine's keys and pads; alone, --join looks for hosts\n"
+    "               on the local network\n"
     "  --replay FILE          show the round recorded in FILE, then end\n"
     "  --replay FILE --check  play it again without a window and compare its\n"
     "                         outcome: exit 0 when equal, 1 when not, 2 when\n"
@@ -59,9 +68,26 @@ int runGame(int argc, char** argv) {
     platform::WindowOptions options;
     const char* replayFile = nullptr;
     bool check = false;
+    NetworkOptions network;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {
             options.windowed = true;
+        } else if (std::strcmp(argv[i], "--host") == 0) {
+            network.host = true;
+        } else if (std::strcmp(argv[i], "--port") == 0) {
+            char* end = nullptr;
+            const long port = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 == argc || *end != '\0' || port < 1 || port > 65535) {
+                std::fprintf(stderr, "brask: --port needs a port from 1 to 65535\n%s", kUsage);
+                return 2;
+            }
+            network.port = static_cast<uint16_t>(port);
+            network.portGiven = true;
+            ++i;
+        } else if (std::strcmp(argv[i], "--join") == 0) {
+            network.join = true;
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) network.target = argv[++i];
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) network.code = argv[++i];
         } else if (std::strcmp(argv[i], "--replay") == 0) {
             if (i + 1 == argc) {
                 std::fprintf(stderr, "brask: --replay needs FILE\n%s", kUsage);
@@ -101,6 +127,18 @@ int runGame(int argc, char** argv) {
         std::fprintf(stderr, "brask: --check needs --replay FILE\n%s", kUsage);
         return 2;
     }
+    if (network.host && network.join) {
+        std::fprintf(stderr, "brask: a game either hosts or joins\n%s", kUsage);
+        return 2;
+    }
+    if ((network.host || network.join) && (replayFile != nullptr || check)) {
+        std::fprintf(stderr, "brask: replays are watched alone, not hosted or joined\n%s", kUsage);
+        return 2;
+    }
+    if (network.portGiven && !network.host) {
+        std::fprintf(stderr, "brask: --port goes with --host (join with ADDRESS:PORT)\n%s", kUsage);
+        return 2;
+    }
     // The check needs no window, no device and no frame thread.
     if (check) return checkReplay(replayFile, stdout, stderr);
     if (replayFile != nullptr) {
@@ -111,8 +149,13 @@ int runGame(int argc, char** argv) {
         }
     }
 
+    if (const int status = startNetwork(network); status != 0) {
+        stopNetwork();
+        return status;
+    }
     if (!platform::windowCreate(options)) {
         std::fprintf(stderr, "brask: could not open the game window: %s\n", platform::windowCreateFailure());
+        stopNetwork();
         return 1;
     }
     prepareStartUp();
@@ -124,13 +167,15 @@ int runGame(int argc, char** argv) {
     // code is new, so they scan it again from the phones screen.
     if (replayFile == nullptr && settingOn("phones") && !phonesOn())
         std::fprintf(stderr, "brask: the phone server found no free port from %d on\n", static_cast<int>(g_phonesPort));
-    const bool started = startUp(replayFile);
+    const bool started = startUp(replayFile, networkBeforeFrames);
     // A failed start-up has requested the close itself; the loop takes the
     // ordinary road out, which releases whatever was made.
     runMessageLoop();
+    // The frame thread has ended: the others hear that this game has.
+    stopNetwork();
     if (!started) {
         std::fprintf(stderr, "brask: %s (result %d)\n", g_failureText, static_cast<int>(g_failureCode));
         return 1;
     }
-    return 0;
+    return g_joinedExitCode;
 }

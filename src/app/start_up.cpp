@@ -42,7 +42,7 @@ bool fail(const char* text, int32_t code) {
 
 void prepareStartUp() { Display::prepareTextFace(kModeHeight); }
 
-bool startUp(const char* replayFile) {
+bool startUp(const char* replayFile, void (*beforeFrames)()) {
     platform::setHighPriority(true);
 
     g_keyboard = new (std::nothrow) Keyboard;
@@ -95,6 +95,7 @@ bool startUp(const char* replayFile) {
     // leaves the menu.
     if (replayFile != nullptr) watchReplay(replayFile, true);
 
+    if (beforeFrames != nullptr) beforeFrames();
     // Last: everything the frame thread touches exists by now.
     g_frameThread = std::thread(frameThread);
     return true;

@@ -11,7 +11,8 @@ void prepareStartUp();
 // false when the keyboard or display could not be set up; the close has
 // then been requested and failureText/failureCode say why. With a replay
 // file the game shows that replay over the menu and ends after it.
-bool startUp(const char* replayFile = nullptr);
+// beforeFrames, when given, runs just before the frame thread starts.
+bool startUp(const char* replayFile = nullptr, void (*beforeFrames)() = nullptr);
 // Takes the window off the screen, stops the frame thread, plays the closing
 // sound to its end (three seconds at most, cut short by a second close
 // request), then releases the display, the keyboard and the window, and

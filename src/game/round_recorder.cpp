@@ -22,6 +22,7 @@ uint64_t s_endFieldHash = 0;
 
 void RoundRecorder::begin(const uint8_t held[kKeyCodeCount]) {
     if (bytes.capacity() < kMaxReplaySize) bytes.reserve(kMaxReplaySize);
+    ++begun;
     ReplayStart start = {};
     for (int seat = 0; seat < kSeatCount; ++seat) writeRecordImage(*g_players[seat], start.seats[seat]);
     start.speed = g_speed;

@@ -21,6 +21,7 @@ public:
     size_t frameStart = 0;  // where the open frame's records begin; 0: none open
     bool frameIdle = false;
     size_t runAt = 0;  // the idle run the open frame may join; 0: none
+    uint32_t begun = 0;  // rounds begun so far, kept or not
 
     // Called as a round is set up, before the seats are reset for it.
     void begin(const uint8_t held[kKeyCodeCount]);

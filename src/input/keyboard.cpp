@@ -71,6 +71,7 @@ void Keyboard::poll() {
     // The phones' touches, latched like the pads' buttons.
     static_assert(platform::kPhoneInputCount == kPhoneCodeCount);
     platform::phoneRead(keys.pressed + kPhoneCodeBase);
+    if (mixIn != nullptr) mixIn(keys.pressed);
     // Whatever the read's result: a key counts once, in the poll that first
     // sees it down after a poll that saw it up.
     for (int code = 0; code < kKeyCodeCount; ++code) {

@@ -15,6 +15,10 @@ public:
     std::atomic<KeyHandler> keyHandler{nullptr};
     int32_t setUpDone = 0;
     KeyState keys = {};
+    // Called in every poll after the devices are read, before the edge
+    // step, with the whole raw state: keys from elsewhere (other machines)
+    // are mixed in here. nullptr: none.
+    void (*mixIn)(uint8_t state[kKeyCodeCount]) = nullptr;
 
     Keyboard() = default;
     ~Keyboard();

@@ -24,6 +24,9 @@ public:
     bool pop(std::vector<uint8_t>& out);
     // Reader. Size of the oldest message, or 0 when the ring is empty.
     size_t peekSize() const;
+    // Either side. Bytes in the ring; the other side may change it at once.
+    size_t used() const { return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire); }
+    size_t capacity() const { return buffer_.size(); }
 
 private:
     std::vector<uint8_t> buffer_;

@@ -133,6 +133,8 @@ void HostSession::admit(Peer& peer, const uint8_t* data, size_t size) {
     if (!screen_.empty()) send(peer, net::kReliableChannel, screen_);
     if (!roundStart_.empty()) send(peer, net::kReliableChannel, roundStart_);
     tellFrame(handoff::kMachineJoined, machine);
+    int32_t gone = machine;
+    lastGone.compare_exchange_strong(gone, 0);
     publish();
 }
 

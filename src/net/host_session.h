@@ -23,7 +23,7 @@ public:
 
     std::atomic<int32_t> joinedCount{0};
     std::atomic<int32_t> delay{0};  // the input delay the joined machines ask for now
-    std::atomic<int32_t> lastGone{0};  // the machine that went last, 0 for none
+    std::atomic<int32_t> lastGone{0};  // the machine that went last, until it is back; 0 for none
 
     HostSession(platform::Transport& transport, ByteRing& toFrame, ByteRing& fromFrame, uint32_t code);
     // One pass: the frame thread's news, the network's events (waiting up to

@@ -188,9 +188,21 @@ void netClose(Transport* transport, bool tellPeers) {
     EnetEndpoint* e = static_cast<EnetEndpoint*>(transport->self);
     if (e->held != nullptr) enet_packet_destroy(e->held);
     if (tellPeers) {
-        for (size_t i = 0; i < e->host->peerCount; ++i)
-            if (e->host->peers[i].state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_now(&e->host->peers[i], 0);
-        enet_host_flush(e->host);
+        // Whatever is queued (a goodbye) goes first; a short wait lets the
+        // peers acknowledge it, and whoever does not hear it times out.
+        size_t open = 0;
+        for (size_t i = 0; i < e->host->peerCount; ++i) {
+            if (e->host->peers[i].state != ENET_PEER_STATE_CONNECTED) continue;
+            enet_peer_disconnect_later(&e->host->peers[i], 0);
+            ++open;
+        }
+        const enet_uint32 until = enet_time_get() + 300;
+        ENetEvent event;
+        while (open > 0 && static_cast<int32_t>(until - enet_time_get()) > 0) {
+            if (enet_host_service(e->host, &event, 10) <= 0) continue;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) --open;
+        }
     }
     enet_host_destroy(e->host);
     delete e;

@@ -57,6 +57,8 @@ void ReplayRun::start() {
     std::memset(&keys, 0, sizeof keys);
     for (int code = 0; code < kKeyCodeCount; ++code)
         if ((begin.heldKeys[code / 8] >> (code % 8) & 1) != 0) keys.held[code] = 0x80;
+    // The recording takes the seats as they were before the round set them up.
+    if (recorded) g_roundRecorder.begin(keys.held);
     setUpRoundSeats();
     drawEmptyArena();
     forgetEndField();
@@ -88,14 +90,17 @@ void ReplayRun::extraPoll() {
     // The extra polls of an idle run change no key and are not in the stream.
     if (inRun) {
         poll(nullptr, 0);
+        if (recorded) g_roundRecorder.noteExtraPoll(keys.held);
         return;
     }
     PollRecord record;
     if (!reader.next(record, false)) {
         poll(nullptr, 0);
+        if (recorded) g_roundRecorder.noteExtraPoll(keys.held);
         return;
     }
     poll(record.changes, record.count);
+    if (recorded) g_roundRecorder.noteExtraPoll(keys.held);
 }
 
 bool ReplayRun::playFrame() {
@@ -121,6 +126,7 @@ bool ReplayRun::playFrame() {
         play = record.playEnabled;
         poll(record.changes, record.count);
     }
+    if (recorded) g_roundRecorder.noteFrame(keys.held, play);
     ++frames;
     playedLast = play;
     if (play) {
@@ -143,6 +149,25 @@ void ReplayRun::playToEnd() {
         }
         playFrame();
     }
+}
+
+const char* ReplayRun::takeStart(const uint8_t* bytes, size_t size) {
+    // The start alone, made whole with an empty stream and outcome, goes
+    // through the file's own checks.
+    file.assign(bytes, bytes + size);
+    if (size != kReplayPollsOffset) return "a start state of the wrong size";
+    file.resize(kReplayPollsOffset + 1 + kReplayOutcomeSize, 0);
+    writeReplayPollCount(1, file.data());
+    const char* reason = parseReplay(file.data(), file.size(), replay);
+    file.clear();
+    return reason;
+}
+
+void ReplayRun::follow(const uint8_t* polls, size_t size) {
+    replay.polls = polls;
+    replay.pollBytes = size;
+    reader.bytes = polls;
+    reader.size = size;
 }
 
 ReplayOutcome ReplayRun::outcome() const { return roundOutcome(playFrames); }

@@ -24,6 +24,7 @@ public:
     bool playedLast = false;  // play was on in the last frame played
     KeyHandler roundHandler = nullptr;  // the slot's holder in the replayed round
     bool paced = false;  // each extra poll waits for its vertical blank, as when it was played
+    bool recorded = false;  // the round is recorded as if it were played here
 
     // nullptr when fileName holds a valid replay, else the reason.
     const char* load(const char* fileName);
@@ -38,6 +39,11 @@ public:
     // key changes are skipped at once.
     void playToEnd();
     ReplayOutcome outcome() const;
+    // A round that arrives while it is played: the start state (the bytes a
+    // replay file begins with), then a poll stream that grows; follow is
+    // told each time it has. nullptr, or why the start is not valid.
+    const char* takeStart(const uint8_t* bytes, size_t size);
+    void follow(const uint8_t* polls, size_t size);
 
     void extraPoll();
 

@@ -1,0 +1,279 @@
+#include "app/joined_frame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "game/close_request.h"
+#include "game/field_hash.h"
+#include "game/play_control.h"
+#include "game/replay_format.h"
+#include "game/round_recorder.h"
+#include "input/keyboard.h"
+#include "net/delay_line.h"
+#include "net/handoff.h"
+#include "net/messages.h"
+#include "net/net_link.h"
+#include "platform/platform.h"
+#include "screens/replay_run.h"
+#include "screens/round_screen.h"
+#include "video/arena.h"
+#include "video/display.h"
+
+int g_joinedExitCode = 0;
+
+namespace {
+
+constexpr uint32_t kHashEvery = 60;
+
+struct JoinedFrame {
+    ReplayRun run;
+    std::vector<uint8_t> stream;  // the round's polls as a replay holds them
+    uint32_t received = 0;        // frames in the stream
+    uint32_t played = 0;
+    bool inRound = false;
+    bool lastIn = false;  // the host's last frame of the round is in the stream
+    uint64_t endHash = 0;
+    int32_t delay = 1;
+    std::vector<uint64_t> hashes;  // the host's hash after every kHashEvery-th frame
+    bool lastPlay = true;
+    bool pauseShown = false;
+    std::vector<uint8_t> screen;  // the newest screen message, shown outside rounds
+    bool screenFresh = false;
+    net::ScreenKind screenKind = net::ScreenKind::round;
+    std::vector<uint8_t> waiting;  // a message that must wait for the round to end
+    uint8_t sent[net::kLocalCodeCount] = {};
+    std::vector<uint8_t> message;
+    std::vector<uint8_t> batch;
+    int machine = 0;
+};
+
+JoinedFrame* s_joined = nullptr;
+
+void leave(int code, const char* why) {
+    if (why != nullptr && why[0] != '\0') std::fprintf(stderr, "brask: %s\n", why);
+    g_joinedExitCode = code;
+    g_running.store(0);
+    requestClose();
+}
+
+// Only ESC is the joined machine's own; every other key and pad input goes
+// to the host, which decides what it means.
+void joinedKeys(const KeyState& keys) {
+    JoinedFrame& j = *s_joined;
+    if (isPressed(keys, key::escape)) {
+        const uint8_t bye = handoff::kLeave;
+        g_netLink->fromFrame.push(&bye, 1);
+        leave(0, nullptr);
+        return;
+    }
+    uint16_t changed[net::kLocalCodeCount];
+    uint16_t count = 0;
+    for (int32_t code = 0; code < net::kLocalCodeCount; ++code) {
+        const uint8_t down = keys.held[code] & 0x80;
+        if (code == key::escape || down == j.sent[code]) continue;
+        j.sent[code] = down;
+        changed[count++] = static_cast<uint16_t>(code);
+    }
+    if (count == 0) return;
+    j.batch.clear();
+    j.batch.push_back(handoff::kKeyBatch);
+    net::writeCodeList(j.batch, changed, count);
+    g_netLink->fromFrame.push(j.batch.data(), j.batch.size());
+}
+
+// One poll of a frame record in the replay's own poll format.
+void appendPoll(std::vector<uint8_t>& stream, const net::CodeList& poll, uint8_t flag) {
+    if (poll.count < kCountFollows) {
+        stream.push_back(static_cast<uint8_t>(flag | poll.count));
+    } else {
+        stream.push_back(static_cast<uint8_t>(flag | kCountFollows));
+        stream.push_back(static_cast<uint8_t>(poll.count));
+        stream.push_back(static_cast<uint8_t>(poll.count >> 8));
+    }
+    stream.insert(stream.end(), poll.codes, poll.codes + 2 * static_cast<size_t>(poll.count));
+}
+
+bool takeFrame(const uint8_t* bytes, size_t size) {
+    JoinedFrame& j = *s_joined;
+    WireReader in(bytes, size);
+    net::FrameRecord record;
+    if (!net::readFrameRecord(in, record) || !in.atEnd() || j.lastIn) return false;
+    const int32_t polls = record.play ? 1 + j.run.replay.start.waitStates : 1;
+    if (record.pollCount != polls) return false;
+    if (j.stream.size() + record.pollBytes + 3 * static_cast<size_t>(polls) > kMaxPollBytes) return false;
+    net::PollWalk walk(record);
+    for (int32_t i = 0; i < polls; ++i) appendPoll(j.stream, walk.next(), i == 0 && record.play ? kPlayFlag : 0);
+    ++j.received;
+    if (record.hasHash && !record.last && j.received % kHashEvery == 0) j.hashes.push_back(record.hash);
+    if (record.last) {
+        j.lastIn = true;
+        j.endHash = record.hash;
+    }
+    j.run.follow(j.stream.data(), j.stream.size());
+    return true;
+}
+
+void startRoundHere(const uint8_t* bytes, size_t size) {
+    JoinedFrame& j = *s_joined;
+    if (size < 1) return;
+    j.delay = bytes[0];
+    if (const char* reason = j.run.takeStart(bytes + 1, size - 1); reason != nullptr) {
+        leave(1, "the host sent a round this game cannot follow");
+        return;
+    }
+    j.stream.clear();
+    j.hashes.clear();
+    j.received = 0;
+    j.played = 0;
+    j.lastIn = false;
+    j.inRound = true;
+    j.lastPlay = true;
+    j.run.follow(j.stream.data(), 0);
+    j.run.start();
+}
+
+// The frames played so far once more, from the round's start: the check
+// engine's way to make this machine's field the host's again.
+void playAgain(uint32_t frames) {
+    JoinedFrame& j = *s_joined;
+    j.run.start();
+    for (uint32_t i = 0; i < frames; ++i) j.run.playFrame();
+    j.played = frames;
+}
+
+void playOne() {
+    JoinedFrame& j = *s_joined;
+    g_keyboard->install(j.run.roundHandler);
+    const uint32_t playedBefore = j.run.playFrames;
+    j.run.playFrame();
+    j.lastPlay = j.run.playFrames != playedBefore;
+    ++j.played;
+    if (j.played % kHashEvery == 0 && j.played / kHashEvery <= j.hashes.size() && !j.run.ended) {
+        if (fieldHash(*g_display) != j.hashes[j.played / kHashEvery - 1]) {
+            std::fprintf(stderr, "brask: out of step with the host at frame %u\n", static_cast<unsigned>(j.played));
+            playAgain(j.played);
+        }
+    }
+    j.run.roundHandler = g_keyboard->keyHandler.load();
+    g_keyboard->install(joinedKeys);
+}
+
+void endRoundHere() {
+    JoinedFrame& j = *s_joined;
+    if (!j.run.ended || j.run.outcome().fieldHash != j.endHash) {
+        std::fprintf(stderr, "brask: out of step with the host at frame %u\n", static_cast<unsigned>(j.played));
+        g_keyboard->install(j.run.roundHandler);
+        playAgain(j.received);
+        j.run.roundHandler = g_keyboard->keyHandler.load();
+        g_keyboard->install(joinedKeys);
+    }
+    keepRoundRecording();
+    j.inRound = false;
+}
+
+void playRound() {
+    JoinedFrame& j = *s_joined;
+    // The frames a recording would refuse mean the round has gone wrong
+    // here: it is played again from the start with what the host sent.
+    int32_t run = framesToRun(static_cast<int32_t>(j.received - j.played), j.delay);
+    for (; run > 0 && !j.run.ended; --run) playOne();
+    if (j.lastIn && j.played == j.received) endRoundHere();
+    else if (j.run.ended && j.played < j.received) endRoundHere();
+}
+
+// Returns false when the message has to wait for the round to end.
+bool take(const std::vector<uint8_t>& m) {
+    JoinedFrame& j = *s_joined;
+    const uint8_t* body = m.data() + 1;
+    const size_t size = m.size() - 1;
+    switch (m[0]) {
+    case handoff::kStartRound:
+        if (j.inRound) return false;
+        startRoundHere(body, size);
+        return true;
+    case handoff::kRoundFrame:
+        if (j.inRound && !takeFrame(body, size)) leave(1, "the host sent a round this game cannot follow");
+        return true;
+    case handoff::kShowScreen:
+        j.screen.assign(m.begin() + 1, m.end());
+        j.screenFresh = true;
+        return true;
+    case handoff::kHostEnded:
+        leave(0, std::string(m.begin() + 1, m.end()).c_str());
+        return true;
+    case handoff::kHostLost:
+        leave(1, std::string(m.begin() + 1, m.end()).c_str());
+        return true;
+    default:
+        return true;
+    }
+}
+
+void takeNews() {
+    JoinedFrame& j = *s_joined;
+    if (!j.waiting.empty()) {
+        if (!take(j.waiting)) return;
+        j.waiting.clear();
+    }
+    while (g_netLink->toFrame.pop(j.message)) {
+        if (j.message.empty()) continue;
+        if (!take(j.message)) {
+            j.waiting = j.message;
+            return;
+        }
+    }
+}
+
+void showScreen(FrameState& state) {
+    JoinedFrame& j = *s_joined;
+    if (j.screenFresh) {
+        j.screenFresh = false;
+        net::Screen screen;
+        if (net::readScreen(j.screen.data(), j.screen.size(), screen)) {
+            j.screenKind = screen.kind;
+            Display& display = *g_display;
+            if (screen.kind == net::ScreenKind::picture && screen.width == display.width &&
+                screen.height == display.height && net::decodeRuns(screen, display.backBuffer, display.pitch))
+                display.markAllDrawn();
+        }
+    }
+    if (j.screenKind == net::ScreenKind::title) titleStep(state);
+}
+
+void showPause() {
+    JoinedFrame& j = *s_joined;
+    const bool paused = j.inRound && !j.lastPlay;
+    if (paused == j.pauseShown) return;
+    j.pauseShown = paused;
+    platform::displaySetOverlay(paused ? "PAUSED" : nullptr);
+}
+
+}  // namespace
+
+void joinedFrameStart(int machine) {
+    s_joined = new JoinedFrame;
+    s_joined->machine = machine;
+    s_joined->run.recorded = true;
+    s_joined->stream.reserve(kMaxPollBytes + 8192);
+    s_joined->message.reserve(2 * 800 * 600 + 64);
+    s_joined->screen.reserve(2 * 800 * 600 + 64);
+    s_joined->hashes.reserve(kMaxPlayFrames / kHashEvery + 1);
+    s_joined->batch.reserve(4096);
+    g_keyboard->install(joinedKeys);
+    // The host's screens come to it; its own title shows only when the host's does.
+    g_screen = 0;
+}
+
+void runJoinedFrame(FrameState& state) {
+    platform::waitVerticalBlank();
+    g_keyboard->poll();
+    takeNews();
+    if (s_joined->inRound) {
+        playRound();
+    } else {
+        showScreen(state);
+    }
+    showPause();
+    g_display->present();
+}
