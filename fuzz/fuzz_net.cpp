@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(g_keys.batchCount <= net::kMaxBatches, "batches bounded");
         for (uint16_t i = 0; i < g_keys.batchCount; ++i)
             for (int32_t k = 0; k < g_keys.batches[i].count; ++k)
-                fuzz::check(g_keys.batches[i].code(k) < net::kLocalCodeCount, "a local code");
+                fuzz::check(g_keys.batches[i].code(k) < kLocalCodeCount, "a local code");
     }
     net::Frames frames;
     if (net::readFrames(data, size, frames)) {

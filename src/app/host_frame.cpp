@@ -29,6 +29,7 @@ struct HostFrame {
     bool inRound = false;
     net::ScreenKind shown = net::ScreenKind::round;
     bool screenOwed = true;
+    uint32_t presentsSeen = 0;
     std::vector<uint8_t> message;
     std::vector<uint8_t> scratch;
 };
@@ -73,7 +74,9 @@ void sendScreen() {
     const net::ScreenKind kind = screenNow();
     const Display& display = *g_display;
     if (kind != h.shown) h.screenOwed = true;
-    if (kind == net::ScreenKind::picture && display.drawnTop < display.drawnBottom) h.screenOwed = true;
+    const bool drawn = display.drawnTop < display.drawnBottom || display.drawnPresents != h.presentsSeen;
+    h.presentsSeen = display.drawnPresents;
+    if (kind == net::ScreenKind::picture && drawn) h.screenOwed = true;
     if (!h.screenOwed) return;
     // A ring half full of pictures the network has not sent yet: this one
     // waits, and the newest goes once there is room.

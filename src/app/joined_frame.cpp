@@ -42,7 +42,7 @@ struct JoinedFrame {
     bool screenFresh = false;
     net::ScreenKind screenKind = net::ScreenKind::round;
     std::vector<uint8_t> waiting;  // a message that must wait for the round to end
-    uint8_t sent[net::kLocalCodeCount] = {};
+    uint8_t sent[kLocalCodeCount] = {};
     std::vector<uint8_t> message;
     std::vector<uint8_t> batch;
     int machine = 0;
@@ -67,9 +67,9 @@ void joinedKeys(const KeyState& keys) {
         leave(0, nullptr);
         return;
     }
-    uint16_t changed[net::kLocalCodeCount];
+    uint16_t changed[kLocalCodeCount];
     uint16_t count = 0;
-    for (int32_t code = 0; code < net::kLocalCodeCount; ++code) {
+    for (int32_t code = 0; code < kLocalCodeCount; ++code) {
         const uint8_t down = keys.held[code] & 0x80;
         if (code == key::escape || down == j.sent[code]) continue;
         j.sent[code] = down;

@@ -85,12 +85,12 @@ int32_t HostSession::numberFor(uint64_t token) const {
             if (peer.machine == machine) return true;
         return false;
     };
-    for (int32_t machine = 2; machine <= net::kLastMachine; ++machine)
+    for (int32_t machine = 2; machine <= kLastMachine; ++machine)
         if (tokens_[machine] == token && token != 0 && !taken(machine)) return machine;
-    for (int32_t machine = 2; machine <= net::kLastMachine; ++machine)
+    for (int32_t machine = 2; machine <= kLastMachine; ++machine)
         if (tokens_[machine] == 0) return machine;
     // Every number has been given: the one of a machine that is gone now.
-    for (int32_t machine = 2; machine <= net::kLastMachine; ++machine)
+    for (int32_t machine = 2; machine <= kLastMachine; ++machine)
         if (!taken(machine)) return machine;
     return 0;
 }

@@ -56,7 +56,7 @@ private:
     ByteRing& fromFrame_;
     uint32_t code_;
     std::vector<Peer> peers_;
-    uint64_t tokens_[net::kLastMachine + 1] = {};
+    uint64_t tokens_[kLastMachine + 1] = {};
     std::vector<WrongTries> wrongTries_;
     uint32_t round_ = 0;
     std::vector<uint8_t> roundStart_;  // the message, empty before the first round

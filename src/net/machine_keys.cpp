@@ -5,11 +5,11 @@
 #include "input/key_codes.h"
 
 MachineKeys::MachineKeys() {
-    for (Machine& machine : machines_) machine.pending.reserve(kPendingLimit + net::kLocalCodeCount + 1);
+    for (Machine& machine : machines_) machine.pending.reserve(kPendingLimit + kLocalCodeCount + 1);
 }
 
 void MachineKeys::add(int32_t machine, const net::CodeList& changes) {
-    if (machine <= net::kHostMachine || machine > net::kLastMachine) return;
+    if (machine <= net::kHostMachine || machine > kLastMachine) return;
     Machine& m = machines_[machine - 2];
     // A machine far ahead of the polls (a flood) has its old batches applied
     // at once: taps in them may merge, but nothing grows without bound.
@@ -19,7 +19,7 @@ void MachineKeys::add(int32_t machine, const net::CodeList& changes) {
 }
 
 void MachineKeys::release(int32_t machine) {
-    if (machine <= net::kHostMachine || machine > net::kLastMachine) return;
+    if (machine <= net::kHostMachine || machine > kLastMachine) return;
     Machine& m = machines_[machine - 2];
     std::memset(m.down, 0, sizeof m.down);
     m.pending.clear();
@@ -48,7 +48,7 @@ void MachineKeys::applyOne(Machine& m, bool all) {
 void MachineKeys::apply(uint8_t* state) {
     // 0 marks "never changed", so the count skips it.
     applyCount_ = static_cast<uint8_t>(applyCount_ == 255 ? 1 : applyCount_ + 1);
-    for (int32_t machine = 2; machine <= net::kLastMachine; ++machine) {
+    for (int32_t machine = 2; machine <= kLastMachine; ++machine) {
         Machine& m = machines_[machine - 2];
         applyOne(m, false);
         std::memcpy(state + machineCode(machine, 0), m.down, sizeof m.down);
@@ -56,7 +56,7 @@ void MachineKeys::apply(uint8_t* state) {
 }
 
 bool MachineKeys::isDown(int32_t machine, int32_t localCode) const {
-    if (machine <= net::kHostMachine || machine > net::kLastMachine) return false;
-    if (localCode < 0 || localCode >= net::kLocalCodeCount) return false;
+    if (machine <= net::kHostMachine || machine > kLastMachine) return false;
+    if (localCode < 0 || localCode >= kLocalCodeCount) return false;
     return (machines_[machine - 2].down[localCode] & 0x80) != 0;
 }

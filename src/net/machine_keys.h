@@ -13,12 +13,12 @@
 
 class MachineKeys {
 public:
-    static constexpr int32_t kMachines = net::kLastMachine - net::kHostMachine;  // machines 2 to 10
+    static constexpr int32_t kMachines = kLastMachine - net::kHostMachine;  // machines 2 to 10
     // Waiting codes per machine before its older batches are applied at once.
     static constexpr size_t kPendingLimit = 16 * 1024;
 
     MachineKeys();
-    // One batch of machine (2-10): its local codes (below net::kLocalCodeCount) that changed.
+    // One batch of machine (2-10): its local codes (below kLocalCodeCount) that changed.
     void add(int32_t machine, const net::CodeList& changes);
     // The machine is gone: everything it held reads as released from the
     // next apply on, and its waiting batches are dropped.
@@ -30,8 +30,8 @@ public:
 
 private:
     struct Machine {
-        uint8_t down[net::kLocalCodeCount] = {};
-        uint8_t changedAt[net::kLocalCodeCount] = {};  // the apply in which the key last changed, mod 256
+        uint8_t down[kLocalCodeCount] = {};
+        uint8_t changedAt[kLocalCodeCount] = {};  // the apply in which the key last changed, mod 256
         std::vector<uint16_t> pending;  // batches: count, then the codes
         size_t next = 0;                // the first batch not yet applied
     };

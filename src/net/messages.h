@@ -22,10 +22,7 @@ constexpr uint8_t kInputChannel = 1;
 constexpr uint8_t kChannelCount = 2;
 constexpr uint16_t kProtocolVersion = 1;
 constexpr uint8_t kMagic[4] = {'B', 'R', 'N', 'T'};
-constexpr int32_t kHostMachine = 1;
-constexpr int32_t kLastMachine = 10;  // machines 2 to 10 join
-// A joined machine's own codes: its keyboard and pads.
-constexpr int32_t kLocalCodeCount = 768;
+constexpr int32_t kHostMachine = 1;  // machines 2 to kLastMachine join
 // What one datagram of the input channel is kept below, so it is never cut
 // into fragments (a lost fragment loses the whole datagram).
 constexpr size_t kDatagramBudget = 1200;

@@ -139,6 +139,7 @@ void Display::presentBuffer() {
     lastResult = platform::displayPresent(backBuffer, pitch, width - 1, height - 1, colours,
                                           platform::DrawnRows{drawnTop, drawnBottom});
     if (lastResult == platform::kOk) {
+        if (drawnTop < drawnBottom) ++drawnPresents;
         drawnTop = drawnBottom = 0;
         return;
     }

@@ -39,6 +39,9 @@ public:
     int32_t drawnTop = 0;
     int32_t drawnBottom = kAllDrawn;
     static constexpr int32_t kAllDrawn = platform::kAllRows.bottom;
+    // Presents that showed something newly drawn: a screen drawn and
+    // presented at once, inside a key handler, counts too.
+    uint32_t drawnPresents = 0;
     // While a frame is drawn in memory the screen lent (lendFrame), the back
     // buffer's own memory and pitch, given back by the present.
     uint8_t* ownBuffer = nullptr;

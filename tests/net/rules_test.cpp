@@ -31,7 +31,7 @@ struct Batch {
     }
 };
 
-constexpr size_t kStateBytes = static_cast<size_t>(machineCode(net::kLastMachine + 1, 0));
+constexpr size_t kStateBytes = static_cast<size_t>(machineCode(kLastMachine + 1, 0));
 
 }  // namespace
 
