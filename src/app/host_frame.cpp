@@ -11,6 +11,7 @@
 #include "net/machine_keys.h"
 #include "net/messages.h"
 #include "net/net_link.h"
+#include "screens/hosting_lines.h"
 #include "screens/replay_screen.h"
 #include "screens/round_screen.h"
 #include "game/play_control.h"
@@ -137,6 +138,9 @@ void hostAfterPlay() {
     }
 }
 
-void hostBeforePresent() { sendScreen(); }
+void hostBeforePresent() {
+    refreshHostingLines();
+    sendScreen();
+}
 
 int hostMachineCount() { return 1 + (g_netLink != nullptr && g_netLink->host ? g_netLink->host->joinedCount.load() : 0); }

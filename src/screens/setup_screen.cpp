@@ -14,6 +14,7 @@
 #include "input/keyboard.h"
 #include "platform/platform.h"
 #include "screens/count_columns.h"
+#include "screens/hosting_lines.h"
 #include "screens/key_check.h"
 #include "screens/main_menu.h"
 #include "screens/phones_screen.h"
@@ -218,6 +219,7 @@ void showSetupWithOutcome(const char* outcome) {
     }
     if (outcome[0] != '\0') drawOutcomeLine(outcome);
     drawSharedKeyLine();
+    drawHostingLines();
 
     display.endText();
     display.present();
