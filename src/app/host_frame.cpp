@@ -94,9 +94,17 @@ void sendScreen() {
 
 void hostFrameStart() {
     s_host = new HostFrame;
+    // Rounds set up before hosting began are none of the network's business.
+    s_host->begun = g_roundRecorder.begun;
     s_host->message.reserve(1 << 16);
     s_host->scratch.reserve(2 * 800 * 600 + 64);
     g_keyboard->mixIn = mixMachines;
+}
+
+void hostFrameStop() {
+    if (g_keyboard != nullptr) g_keyboard->mixIn = nullptr;
+    delete s_host;
+    s_host = nullptr;
 }
 
 void hostAfterPoll(bool play) {

@@ -3,8 +3,9 @@
 // round handed to the network thread, and the screens outside a round.
 #pragma once
 
-// Before the frame thread starts.
+// Before the frame thread starts, and after it has ended.
 void hostFrameStart();
+void hostFrameStop();
 // After the frame's first poll, before the recorder notes it.
 void hostAfterPoll(bool play);
 // After each extra poll of a play frame.

@@ -265,6 +265,13 @@ void joinedFrameStart(int machine) {
     g_screen = 0;
 }
 
+void joinedFrameStop() {
+    delete s_joined;
+    s_joined = nullptr;
+}
+
+bool joinedInRound() { return s_joined != nullptr && s_joined->inRound; }
+
 void runJoinedFrame(FrameState& state) {
     platform::waitVerticalBlank();
     g_keyboard->poll();

@@ -7,8 +7,12 @@
 
 #include "app/frame_thread.h"
 
-// Before the frame thread starts; the machine number the host gave.
+// Before the frame thread starts (with the machine number the host gave),
+// and after it has ended.
 void joinedFrameStart(int machine);
+void joinedFrameStop();
+// Frame thread: a round of the host's is being played here.
+bool joinedInRound();
 void runJoinedFrame(FrameState& state);
 // How the game ends: 0 when the player or the host ended it, 1 when the
 // link to the host was lost.

@@ -171,6 +171,8 @@ void networkBeforeFrames() {
 }
 
 void stopNetwork() {
+    if (g_hosting) hostFrameStop();
+    if (g_joinedGame) joinedFrameStop();
     if (g_netLink == nullptr) return;
     g_netLink->close();
     delete g_netLink;

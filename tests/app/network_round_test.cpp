@@ -1,0 +1,174 @@
+// A round played by a host with a joined machine's seat, carried over the
+// virtual network, then played again on the joined side from what arrived:
+// both end with the same replay, byte for byte, and a field spoilt on the
+// joined side on purpose is found and mended.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame_thread.h"
+#include "app/host_frame.h"
+#include "app/joined_frame.h"
+#include "effects/random.h"
+#include "game/play_control.h"
+#include "game/player.h"
+#include "game/round_recorder.h"
+#include "input/key_codes.h"
+#include "input/keyboard.h"
+#include "net/handoff.h"
+#include "net/net_link.h"
+#include "platform/headless/headless.h"
+#include "screens/main_menu.h"
+#include "screens/round_screen.h"
+#include "support/headless_game.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr uint32_t kCode = 135791;
+constexpr int32_t kLeftA = 0x1E;
+constexpr int32_t kRightD = 0x20;
+
+struct HostRun {
+    std::vector<uint8_t> replay;
+    int32_t totalScore[kSeatCount] = {};
+    uint32_t frames = 0;
+};
+
+void tapOnMachine(NetLink& joined, int32_t code) {
+    // Down in one poll of the joined machine, up in its next.
+    for (int i = 0; i < 2; ++i) {
+        std::vector<uint8_t> m = {handoff::kKeyBatch};
+        const uint16_t c = static_cast<uint16_t>(code);
+        net::writeCodeList(m, &c, 1);
+        joined.fromFrame.push(m.data(), m.size());
+    }
+}
+
+// The host's frames, with the network stepped after each; machine 2 steers
+// seat 2 and the host's keyboard seat 1. What reaches the joined machine's
+// frame thread stays in its ring.
+HostRun hostARound(headless::VirtualNetwork& net, NetLink& host, NetLink& joined) {
+    HostRun run;
+    startHeadlessGame();
+    g_running.store(1);
+    g_speed = 1;
+    g_random.seed(777);
+    g_explosionSeed = 1;
+    g_players[1]->leftKey = machineCode(2, kLeftA);
+    g_players[1]->rightKey = machineCode(2, kRightD);
+    g_netLink = &host;
+    g_hosting = true;
+    hostFrameStart();
+    auto stepNetwork = [&] {
+        net.advance(16);
+        host.host->step(0);
+        joined.joined->step(0);
+    };
+    for (int i = 0; i < 30; ++i) stepNetwork();  // admitted, and the round trip measured
+    showMainMenu();
+    FrameState state;
+    runFrame(state);
+    headless::keyDown(key::space);
+    runFrame(state);
+    headless::keyUp(key::space);
+    stepNetwork();
+    for (uint32_t frame = 1; frame < 5000 && g_keyboard->keyHandler.load() == playKeys; ++frame) {
+        // Both seats turn down, away from each other, and seat 2 turns once more.
+        if (frame == 25) headless::keyDown(0x38);  // seat 1 right
+        if (frame == 26) headless::keyUp(0x38);
+        if (frame == 40) tapOnMachine(joined, kLeftA);
+        if (frame == 200) tapOnMachine(joined, kRightD);
+        runFrame(state);
+        stepNetwork();
+        run.frames = frame;
+    }
+    for (int i = 0; i < 60; ++i) stepNetwork();  // the last frames go out
+    run.replay = g_roundRecorder.bytes;
+    for (int seat = 0; seat < kSeatCount; ++seat) run.totalScore[seat] = g_players[seat]->totalScore;
+    hostFrameStop();
+    g_hosting = false;
+    g_netLink = nullptr;
+    stopHeadlessGame();
+    return run;
+}
+
+struct JoinedRun {
+    std::vector<uint8_t> replay;
+    int32_t totalScore[kSeatCount] = {};
+    std::string errors;
+};
+
+// The joined machine's frames on what its network thread passed on; spoilAt,
+// when not 0, paints into its field once that many play frames have run.
+JoinedRun joinARound(NetLink& joined, uint32_t spoilAt) {
+    JoinedRun run;
+    startHeadlessGame();
+    g_running.store(1);
+    g_netLink = &joined;
+    g_joinedGame = true;
+    joinedFrameStart(2);
+    testing::internal::CaptureStderr();
+    FrameState state;
+    bool started = false;
+    bool spoilt = false;
+    for (int frame = 0; frame < 20000; ++frame) {
+        runJoinedFrame(state);
+        if (joinedInRound()) started = true;
+        if (started && !joinedInRound()) break;
+        if (spoilAt != 0 && !spoilt && g_roundRecorder.playFrames >= spoilAt) {
+            g_display->backBuffer[300 * g_display->pitch + 700] = 33;
+            g_display->markDrawn(300, 301);
+            spoilt = true;
+        }
+    }
+    run.errors = testing::internal::GetCapturedStderr();
+    run.replay = g_roundRecorder.bytes;
+    for (int seat = 0; seat < kSeatCount; ++seat) run.totalScore[seat] = g_players[seat]->totalScore;
+    joinedFrameStop();
+    g_joinedGame = false;
+    g_netLink = nullptr;
+    stopHeadlessGame();
+    return run;
+}
+
+struct Pair {
+    headless::VirtualNetwork net;
+    NetLink host;
+    NetLink joined;
+    explicit Pair(const headless::LinkScript& link) {
+        host.host = std::make_unique<HostSession>(*net.host(), host.toFrame, host.fromFrame, kCode);
+        int32_t endpoint = 0;
+        platform::Transport* t = net.join(0x0A000002, &endpoint);
+        net.script(endpoint, link);
+        joined.joined = std::make_unique<JoinSession>(*t, joined.toFrame, joined.fromFrame, kCode, 5);
+    }
+};
+
+}  // namespace
+
+TEST(NetworkRound, TheJoinedMachineEndsWithTheHostsReplayThroughLossAndDelay) {
+    TempDir folder;
+    Pair pair({20, 10, 5});
+    const HostRun host = hostARound(pair.net, pair.host, pair.joined);
+    ASSERT_FALSE(host.replay.empty());
+    ASSERT_GT(host.frames, 100u) << "a round long enough to be checked more than once";
+    const JoinedRun joined = joinARound(pair.joined, 0);
+    EXPECT_EQ(joined.replay, host.replay);
+    EXPECT_EQ(joined.errors, "");
+    for (int seat = 0; seat < kSeatCount; ++seat) EXPECT_EQ(joined.totalScore[seat], host.totalScore[seat]) << seat;
+}
+
+TEST(NetworkRound, AForcedDesyncIsFoundAndMended) {
+    TempDir folder;
+    Pair pair({1, 0, 0});
+    const HostRun host = hostARound(pair.net, pair.host, pair.joined);
+    ASSERT_GT(host.frames, 130u);
+    const JoinedRun joined = joinARound(pair.joined, 70);
+    // Found at the first comparison after it, and mended there: the round's
+    // end finds nothing more to mend.
+    EXPECT_EQ(joined.errors, "brask: out of step with the host at frame 120\n");
+    EXPECT_EQ(joined.replay, host.replay) << "mended: the joined machine's replay is the host's again";
+}
