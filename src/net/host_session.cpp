@@ -100,7 +100,7 @@ void HostSession::admit(Peer& peer, const uint8_t* data, size_t size) {
     uint16_t version = 0;
     message_.clear();
     if (!net::readHello(data, size, hello, version)) {
-        peer.machine = -1;  // dropped below
+        peer.machine = -2;  // dropped below
         return;
     }
     net::Refusal refusal = net::Refusal::wrongCode;
@@ -116,10 +116,12 @@ void HostSession::admit(Peer& peer, const uint8_t* data, size_t size) {
         refusal = net::Refusal::full;
     }
     if (machine == 0) {
+        // The link stays a moment, so the refusal arrives before it goes.
         net::writeRefused(message_, refusal);
         send(peer, net::kReliableChannel, message_);
         transport_.flush(transport_.self);
         peer.machine = -1;
+        peer.since = now();
         return;
     }
     tokens_[machine] = hello.token;
@@ -182,12 +184,14 @@ void HostSession::handle(const platform::NetEvent& event) {
         remove(index, false);
         return;
     }
+    // A refused peer is only waiting for its link to go.
+    if (peer.machine == -1) return;
     net::Kind kind;
     bool good = net::readKind(event.data, event.size, kind);
     if (good && peer.machine == 0) {
         good = kind == net::Kind::hello && event.channel == net::kReliableChannel;
         if (good) admit(peer, event.data, event.size);
-        if (peer.machine < 0) good = false;
+        if (peer.machine == -2) good = false;
     } else if (good && kind == net::Kind::keys) {
         static net::Keys keys;  // large; the network thread is the only user
         good = net::readKeys(event.data, event.size, keys);
@@ -266,7 +270,8 @@ void HostSession::step(int32_t waitMilliseconds) {
     for (size_t i = peers_.size(); i-- > 0;) {
         Peer& peer = peers_[i];
         const bool admitted = peer.machine > 0;
-        if ((admitted && at - peer.heardAt > kSilenceLimit) || (!admitted && at - peer.since > kHelloLimit)) {
+        const uint32_t limit = peer.machine < 0 ? kRefusalLinger : kHelloLimit;
+        if ((admitted && at - peer.heardAt > kSilenceLimit) || (!admitted && at - peer.since > limit)) {
             remove(i, true);
             continue;
         }

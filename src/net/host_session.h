@@ -17,6 +17,7 @@ class HostSession {
 public:
     static constexpr uint32_t kSilenceLimit = 1000;  // ms until a machine counts as gone
     static constexpr uint32_t kHelloLimit = 2000;    // ms a new peer has to say who it is
+    static constexpr uint32_t kRefusalLinger = 250;  // ms a refusal has to arrive before the link goes
     static constexpr uint32_t kSendInterval = 16;    // ms between frame datagrams without news
     static constexpr int32_t kWrongCodeLimit = 3;    // wrong codes from one address ...
     static constexpr uint32_t kWrongCodeWindow = 60000;  // ... within this many ms bar it for as long
@@ -36,7 +37,7 @@ private:
     struct Peer {
         int32_t id = -1;
         uint32_t address = 0;
-        int32_t machine = 0;  // 0 until admitted
+        int32_t machine = 0;  // 0 until admitted, -1 once refused
         uint32_t since = 0;
         uint32_t heardAt = 0;
         uint32_t sentAt = 0;
