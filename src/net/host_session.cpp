@@ -14,8 +14,10 @@ HostSession::HostSession(platform::Transport& transport, ByteRing& toFrame, Byte
     : transport_(transport), toFrame_(toFrame), fromFrame_(fromFrame), code_(code) {
     peers_.reserve(kPeerReserve);
     wrongTries_.reserve(kPeerReserve);
-    frames_.reserve(kFrameBytesReserve);
-    frameAt_.reserve(kFrameCountReserve);
+    for (RoundFrames* frames : {&current_, &previous_}) {
+        frames->bytes.reserve(kFrameBytesReserve);
+        frames->at.reserve(kFrameCountReserve);
+    }
     message_.reserve(64 * 1024);
     scratch_.reserve(64 * 1024);
 }
@@ -37,15 +39,16 @@ void HostSession::takeFrameNews() {
         const size_t size = scratch_.size() - 1;
         if (kind == handoff::kRoundStart) {
             ++round_;
-            frames_.clear();
-            frameAt_.clear();
+            std::swap(current_, previous_);
+            current_.bytes.clear();
+            current_.at.clear();
             roundStart_.clear();
             net::writeRoundStart(roundStart_, round_, static_cast<uint8_t>(delay.load()), body, size);
             for (const Peer& peer : peers_)
                 if (peer.machine != 0) send(peer, net::kReliableChannel, roundStart_);
         } else if (kind == handoff::kFrame) {
-            frameAt_.push_back(static_cast<uint32_t>(frames_.size()));
-            frames_.insert(frames_.end(), body, body + size);
+            current_.at.push_back(static_cast<uint32_t>(current_.bytes.size()));
+            current_.bytes.insert(current_.bytes.end(), body, body + size);
             news_ = true;
         } else if (kind == handoff::kScreen) {
             screen_.assign(body, body + size);
@@ -144,9 +147,12 @@ void HostSession::takeKeys(Peer& peer, const net::Keys& keys) {
     const uint32_t at = now();
     if (keys.echoStamp != 0 && at - keys.echoStamp >= keys.echoHold && at - keys.echoStamp < 10000)
         peer.roundTrip.add(static_cast<double>(at - keys.echoStamp - keys.echoHold));
-    if (keys.round == round_ && keys.nextFrame <= frameAt_.size()) {
+    const RoundFrames* acked = keys.round == round_ ? &current_ : keys.round + 1 == round_ ? &previous_ : nullptr;
+    if (acked != nullptr && keys.nextFrame <= acked->at.size()) {
+        // A new round counts its frames from 0 again; within one, an older
+        // datagram cannot take back what a newer one acknowledged.
+        if (keys.round != peer.ackRound || keys.nextFrame > peer.nextFrame) peer.nextFrame = keys.nextFrame;
         peer.ackRound = keys.round;
-        if (keys.nextFrame > peer.nextFrame) peer.nextFrame = keys.nextFrame;
     }
     for (uint16_t i = 0; i < keys.batchCount; ++i) {
         const uint32_t seq = keys.firstSeq + i;
@@ -207,28 +213,32 @@ void HostSession::handle(const platform::NetEvent& event) {
 }
 
 void HostSession::sendFrames(Peer& peer) {
-    const uint32_t first = peer.ackRound == round_ ? peer.nextFrame : 0;
-    const uint32_t count = static_cast<uint32_t>(frameAt_.size());
+    // A machine still short of the last round's end gets that first; it
+    // starts the new round only once it has it.
+    const bool behind = peer.ackRound + 1 == round_ && peer.nextFrame < previous_.at.size();
+    const RoundFrames& frames = behind ? previous_ : current_;
+    const uint32_t first = behind || peer.ackRound == round_ ? peer.nextFrame : 0;
+    const uint32_t count = static_cast<uint32_t>(frames.at.size());
     message_.clear();
     net::Frames head;
     head.stamp = now() == 0 ? 1 : now();
     head.nextSeq = peer.nextSeq;
-    head.round = round_;
+    head.round = behind ? round_ - 1 : round_;
     head.firstFrame = first;
     net::writeFramesHead(message_, head);
     const size_t countAt = message_.size() - 2;
-    uint16_t frames = 0;
-    for (uint32_t frame = first; frame < count && frames < net::kMaxFrames; ++frame) {
-        const uint32_t begin = frameAt_[frame];
-        const uint32_t end = frame + 1 < count ? frameAt_[frame + 1] : static_cast<uint32_t>(frames_.size());
+    uint16_t sent = 0;
+    for (uint32_t frame = first; frame < count && sent < net::kMaxFrames; ++frame) {
+        const uint32_t begin = frames.at[frame];
+        const uint32_t end = frame + 1 < count ? frames.at[frame + 1] : static_cast<uint32_t>(frames.bytes.size());
         // The oldest missing frame always goes, however long; later ones only
         // while the datagram stays whole.
-        if (frames != 0 && message_.size() + (end - begin) > net::kDatagramBudget) break;
-        message_.insert(message_.end(), frames_.begin() + begin, frames_.begin() + end);
-        ++frames;
+        if (sent != 0 && message_.size() + (end - begin) > net::kDatagramBudget) break;
+        message_.insert(message_.end(), frames.bytes.begin() + begin, frames.bytes.begin() + end);
+        ++sent;
     }
-    message_[countAt] = static_cast<uint8_t>(frames);
-    message_[countAt + 1] = static_cast<uint8_t>(frames >> 8);
+    message_[countAt] = static_cast<uint8_t>(sent);
+    message_[countAt + 1] = static_cast<uint8_t>(sent >> 8);
     send(peer, net::kInputChannel, message_);
     peer.sentAt = now();
 }

@@ -61,8 +61,14 @@ private:
     std::vector<WrongTries> wrongTries_;
     uint32_t round_ = 0;
     std::vector<uint8_t> roundStart_;  // the message, empty before the first round
-    std::vector<uint8_t> frames_;      // the round's records, one after another
-    std::vector<uint32_t> frameAt_;    // where each begins
+    // A round's frame records, one after another, and where each begins.
+    struct RoundFrames {
+        std::vector<uint8_t> bytes;
+        std::vector<uint32_t> at;
+    };
+    RoundFrames current_;
+    // The round before, for a machine that has not got its end yet.
+    RoundFrames previous_;
     std::vector<uint8_t> screen_;      // the newest screen message
     std::vector<uint8_t> message_;
     std::vector<uint8_t> scratch_;

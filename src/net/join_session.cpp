@@ -52,6 +52,15 @@ void JoinSession::takeFrames(const net::Frames& frames) {
         scratch_.insert(scratch_.end(), frames.frames + at, frames.frames + in.position);
         if (!toFrame_.push(scratch_.data(), scratch_.size())) return;
         ++nextFrame_;
+        if (record.last) {
+            roundOver_ = true;
+            if (!pendingStart_.empty()) {
+                const std::vector<uint8_t> start = std::move(pendingStart_);
+                pendingStart_.clear();
+                take(start.data(), start.size());
+            }
+            return;
+        }
     }
 }
 
@@ -76,8 +85,15 @@ bool JoinSession::take(const uint8_t* data, size_t size) {
     case net::Kind::roundStart: {
         net::RoundStart start;
         if (!net::readRoundStart(data, size, start) || machine == 0) return false;
+        // The round under way is seen to its end first: the frame thread
+        // plays the rounds one after another.
+        if (!roundOver_ && start.round == round_ + 1) {
+            pendingStart_.assign(data, data + size);
+            return true;
+        }
         round_ = start.round;
         nextFrame_ = 0;
+        roundOver_ = false;
         scratch_.clear();
         scratch_.push_back(handoff::kStartRound);
         scratch_.push_back(start.delay);

@@ -39,6 +39,8 @@ private:
     uint32_t echoAt_ = 0;
     uint32_t round_ = 0;
     uint32_t nextFrame_ = 0;
+    bool roundOver_ = true;             // the round's last frame is in (or no round yet)
+    std::vector<uint8_t> pendingStart_;  // the next round's start, until then
     uint32_t firstSeq_ = 0;             // the oldest batch not acknowledged
     std::vector<uint8_t> unacked_;      // those batches: u16 count, then the codes
     std::vector<uint32_t> batchAt_;     // where each begins

@@ -373,6 +373,11 @@ void resetKeyReservations() {
     for (int32_t& entry : g_keyReservations) entry = 0;
     g_keyReservations[0x00] = -1;
     g_keyReservations[key::pause] = -1;
+    // PAUSE on a joined machine pauses the round too; its ESC leaves the game.
+    for (int32_t machine = 2; machine <= kLastMachine; ++machine) {
+        g_keyReservations[machineCode(machine, key::pause)] = -1;
+        g_keyReservations[machineCode(machine, key::escape)] = -1;
+    }
     // Two seats on one key would turn together: the keys of the other seats
     // steered by keys are refused, each marked with the number of the seat
     // that holds it. The computer never reads its seat's keys.

@@ -56,6 +56,15 @@ void drawNameLabels() {
         if (g_players[seat]->active != 0) drawNameLabel(*g_players[seat], false);
 }
 
+// PAUSE on the host or on any machine that joined it pauses the round for
+// everyone; two in one poll count once.
+bool pausePressed(const KeyState& keys) {
+    if (isPressed(keys, key::pause)) return true;
+    for (int32_t machine = 2; machine <= kLastMachine; ++machine)
+        if (isPressed(keys, machineCode(machine, key::pause))) return true;
+    return false;
+}
+
 }  // namespace
 
 void startRound() {
@@ -102,7 +111,7 @@ void playKeys(const KeyState& keys) {
         // where the round-end tests would score the abandoned round.
         return;
     }
-    if (isPressed(keys, key::pause)) {
+    if (pausePressed(keys)) {
         if (g_playEnabled.load() != 0) {
             pausePlay();
         } else {

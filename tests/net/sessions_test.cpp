@@ -151,6 +151,34 @@ TEST(NetSessions, FramesAndKeysArriveWholeAndInOrderThroughLossAndReordering) {
     EXPECT_LE(n.host.delay.load(), 4);
 }
 
+// The next round may start on the host before the last frames of the one
+// before reach a machine: it still gets every frame of both, in order.
+TEST(NetSessions, RoundsArriveOneAfterAnotherWhenTheNextStartsEarly) {
+    Network n;
+    Joined& j = n.join(kCode, 7, 0x0A000002, {30, 20, 30});
+    n.run(20);
+    std::vector<std::vector<uint8_t>> expected;
+    for (uint8_t round = 1; round <= 2; ++round) {
+        const uint8_t start[] = {handoff::kRoundStart, round};
+        ASSERT_TRUE(n.hostFromFrame.push(start, sizeof start));
+        expected.push_back({handoff::kStartRound, 0, round});
+        for (int frame = 0; frame < 100; ++frame) {
+            std::vector<uint8_t> r = frameRecord({static_cast<uint16_t>(round * 1000 + frame)}, frame == 99);
+            ASSERT_TRUE(n.hostFromFrame.push(r.data(), r.size()));
+            r[0] = handoff::kRoundFrame;
+            expected.push_back(r);
+        }
+        // The second round starts before a single frame of the first went out.
+    }
+    n.run(200);
+    std::vector<std::vector<uint8_t>> got;
+    for (const auto& m : j.got)
+        if (m[0] == handoff::kRoundFrame || m[0] == handoff::kStartRound) got.push_back(m);
+    for (auto& m : got)
+        if (m[0] == handoff::kStartRound) m[1] = 0;  // the delay the host chose
+    EXPECT_EQ(got, expected);
+}
+
 TEST(NetSessions, ASilentMachineIsGoneAndKeepsItsNumberWhenItComesBack) {
     Network n;
     Joined& a = n.join(kCode, 100, 0x0A000002);
