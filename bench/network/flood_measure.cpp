@@ -174,7 +174,9 @@ int main(int argc, char** argv) {
         last = began;
         headless::releaseAllKeys();
         const KeyHandler handler = g_keyboard->keyHandler.load();
-        if (handler != playKeys) tap(key::space);
+        // SPACE every other frame outside a round (statistics, menu, a new
+        // round), once the machine that plays along has had a second to join.
+        if (handler != playKeys && work.size() > 60 && work.size() % 2 == 0) tap(key::space);
         stepFrame(state);
         g_display->present();
         if (g_keyboard->keyHandler.load() == playKeys && handler != playKeys) {
