@@ -78,6 +78,8 @@ for round in 1 2 3; do
     cmp -s "$work/m1/lastround.rpl" "$work/m$m/lastround.rpl" || fail "round $round: machine $m's lastround.rpl differs"
   done
   "$brask" --replay "$work/m1/lastround.rpl" --check >/dev/null || fail "round $round does not check"
+  # The statistics take no key for a second after a round.
+  sleep 1.2
   on 0 space  # statistics to the main menu
   sleep 0.5
 done

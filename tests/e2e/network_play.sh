@@ -104,7 +104,9 @@ shot "$host_display" statistics_host
 shot "$joined_display" statistics_joined
 same statistics_host statistics_joined || fail "the statistics screens differ"
 
-# The host ends: the joined game says so and ends with status 0.
+# The host ends: the joined game says so and ends with status 0. The
+# statistics take no key for a second after a round.
+sleep 1.2
 on "$host_display" space
 on "$host_display" Escape
 expect_game_exit_0 "$work/host.out"
