@@ -2,6 +2,7 @@
 // unreliable and sequenced; a broadcast look-up answered beside ENet's own
 // datagrams on the same port.
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,15 +23,20 @@ constexpr uint8_t kAsk[] = {'B', 'R', 'A', 'S', 'K', '?'};
 constexpr uint8_t kAnswer[] = {'B', 'R', 'A', 'S', 'K', '!'};
 constexpr size_t kChannels = 2;
 
+// Endpoints are made and closed on several threads (a look-up beside a
+// host, say); the library is started with the first and ended with the last.
+std::mutex s_usersLock;
 int s_users = 0;
 
 bool enetUp() {
+    std::lock_guard<std::mutex> hold(s_usersLock);
     if (s_users == 0 && enet_initialize() != 0) return false;
     ++s_users;
     return true;
 }
 
 void enetDown() {
+    std::lock_guard<std::mutex> hold(s_usersLock);
     if (--s_users == 0) enet_deinitialize();
 }
 
