@@ -48,7 +48,7 @@ bool watchReplay(const char* fileName, bool closeAtEnd) {
     std::unique_ptr<ReplayRun> run(new (std::nothrow) ReplayRun);
     if (run == nullptr || run->load(fileName) != nullptr) return false;
     s_snapshot.take();
-    s_quietPolls = g_statisticsQuietPolls;
+    s_quietPolls = g_roundEndQuietPolls;
     s_run = std::move(run);
     s_run->paced = true;
     s_run->start();
@@ -98,7 +98,7 @@ void stopWatching() {
     if (!g_replayShown) return;
     g_replayShown = false;
     s_snapshot.restore();
-    g_statisticsQuietPolls = s_quietPolls;
+    g_roundEndQuietPolls = s_quietPolls;
     s_run.reset();
     platform::displaySetOverlay(nullptr);
     if (s_closeAtEnd) {

@@ -149,6 +149,7 @@ void endRound() {
     if (winner >= 0) {
         soundMatchWon();
         showWinner(winner);
+        g_roundEndQuietPolls = kRoundEndQuietPolls;
     } else {
         showRoundStatistics();
     }

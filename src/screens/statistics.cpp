@@ -77,7 +77,7 @@ void drawName(const Player& player) {
 
 }  // namespace
 
-int32_t g_statisticsQuietPolls = 0;
+int32_t g_roundEndQuietPolls = 0;
 
 void showStatistics() {
     pausePlay();
@@ -87,13 +87,19 @@ void showStatistics() {
     }
     g_display->clear();
     drawStatistics();
-    g_statisticsQuietPolls = 0;
+    g_roundEndQuietPolls = 0;
     g_keyboard->install(statisticsKeys);
+}
+
+bool roundEndQuiet() {
+    if (g_roundEndQuietPolls <= 0) return false;
+    --g_roundEndQuietPolls;
+    return true;
 }
 
 void showRoundStatistics() {
     showStatistics();
-    g_statisticsQuietPolls = kRoundEndQuietPolls;
+    g_roundEndQuietPolls = kRoundEndQuietPolls;
 }
 
 void drawStatistics() {
@@ -132,10 +138,7 @@ void drawStatistics() {
 }
 
 void statisticsKeys(const KeyState& keys) {
-    if (g_statisticsQuietPolls > 0) {
-        --g_statisticsQuietPolls;
-        return;
-    }
+    if (roundEndQuiet()) return;
     if (isPressed(keys, key::space) || padStartPressed(keys)) {
         showMainMenu();
         return;

@@ -11,6 +11,7 @@
 #include "screens/main_menu.h"
 #include "screens/replay_screen.h"
 #include "screens/setup_screen.h"
+#include "screens/statistics.h"
 #include "video/display.h"
 #include "video/large_text.h"
 
@@ -100,6 +101,7 @@ void drawWinner(int seat) {
 }
 
 void winnerKeys(const KeyState& keys) {
+    if (roundEndQuiet()) return;
     if (isPressed(keys, key::space) || padStartPressed(keys)) {
         // The roster stays for the next match; only the scores start again.
         resetAllScores();

@@ -32,6 +32,9 @@ protected:
         frame();
     }
 
+    // The screen a round ends in takes keys again.
+    void waitOutQuietSecond() { frames(kRoundEndQuietPolls); }
+
     static bool winnerShown() { return handler() == winnerKeys; }
 };
 
@@ -102,6 +105,7 @@ TEST_F(WinnerScreenTest, SpaceStartsANewMatchWithTheRosterKept) {
     playScoredRound();
     ASSERT_TRUE(winnerShown());
     const int32_t match = g_matchNumber;
+    waitOutQuietSecond();
     tap({key::space});
     frame();
     EXPECT_EQ(handler(), menuKeys);
@@ -116,11 +120,32 @@ TEST_F(WinnerScreenTest, SpaceStartsANewMatchWithTheRosterKept) {
     EXPECT_EQ(g_players[1]->active, 1);
 }
 
+// A seat still steering at the deciding round's end (seat 8 turns with
+// SPACE) must not start the next match: for a second the screen takes no key.
+TEST_F(WinnerScreenTest, TakesNoKeyForItsFirstSecond) {
+    g_players[1]->totalScore = 60;
+    playScoredRound();
+    ASSERT_TRUE(winnerShown());
+    const int32_t match = g_matchNumber;
+    for (int poll = 0; poll < kRoundEndQuietPolls; ++poll) {
+        if (poll % 2 == 0) tap({key::space});
+        frame();
+    }
+    EXPECT_TRUE(winnerShown());
+    EXPECT_EQ(g_matchNumber, match);
+    EXPECT_EQ(g_players[1]->totalScore, 61);
+    tap({key::space});
+    frame();
+    EXPECT_EQ(handler(), menuKeys);
+    EXPECT_EQ(g_matchNumber, match + 1);
+}
+
 TEST_F(WinnerScreenTest, EscapeKeepsTheTotals) {
     g_players[1]->totalScore = 60;
     playScoredRound();
     ASSERT_TRUE(winnerShown());
     const int32_t match = g_matchNumber;
+    waitOutQuietSecond();
     tap({key::escape});
     frame();
     EXPECT_EQ(handler(), menuKeys);
@@ -147,6 +172,7 @@ TEST_F(WinnerScreenTest, RWatchesTheDecidingRoundAndComesBack) {
     ASSERT_TRUE(winnerShown());
     const std::vector<uint8_t> shown = backBufferCopy();
     const int32_t rounds = g_matchRounds;
+    waitOutQuietSecond();
     tap({key::r});
     frame();
     ASSERT_TRUE(g_replayShown);
