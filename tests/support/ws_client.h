@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,6 +30,9 @@ inline int connectLoopback(int port) {
         close(fd);
         return -1;
     }
+    // As browsers do for their WebSockets: each small frame goes out at once.
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return fd;
 }
 
@@ -157,6 +161,8 @@ public:
                 closed = true;
                 return "";
             }
+            // The server pings an idle phone; a browser answers by itself.
+            if (opcode == 9) sendAll(fd_, frame(payload, 10));
             if (opcode == 1) return payload;
         }
     }
