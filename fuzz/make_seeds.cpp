@@ -257,6 +257,8 @@ void writeHistorySeeds(const fs::path& folder) {
     put(folder / "two_lines.jsonl", std::vector<uint8_t>(whole.begin(), whole.end()));
     const std::string cut = plain + line.substr(0, line.size() / 2);
     put(folder / "cut_line.jsonl", std::vector<uint8_t>(cut.begin(), cut.end()));
+}
+
 // Network messages, one of each kind, written by the game's own encoders.
 void writeNetSeeds(const fs::path& folder) {
     std::vector<uint8_t> m;
