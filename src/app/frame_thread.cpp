@@ -11,6 +11,7 @@
 #include "game/round_recorder.h"
 #include "input/keyboard.h"
 #include "platform/platform.h"
+#include "screens/demo.h"
 #include "screens/main_menu.h"
 #include "screens/player_setup.h"
 #include "screens/replay_screen.h"
@@ -97,6 +98,8 @@ void stepFrame(FrameState& state) {
     if (g_replayShown) {
         // The replay keeps its own word over the picture.
         replayStep();
+    } else if (g_demoShown) {
+        demoStep();
     } else {
         // The one test of the flag this frame: a handler that pauses during
         // the extra polls below does not stop the rest of this play step.

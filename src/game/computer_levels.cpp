@@ -13,7 +13,7 @@
 #include "game/room_search.h"
 #include "effects/wrap.h"
 
-const AheadTuning kHardTuning = {450, 3, false, 0};
+const AheadTuning kHardTuning = {250, 1, false, 0};
 const AheadTuning kMasterTuning = {1000, 6, true, 260};
 
 namespace {

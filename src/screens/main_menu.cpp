@@ -5,6 +5,7 @@
 #include "game/player.h"
 #include "game/round_sounds.h"
 #include "input/keyboard.h"
+#include "screens/demo.h"
 #include "screens/round_screen.h"
 #include "screens/setup_screen.h"
 #include "screens/statistics.h"
@@ -28,6 +29,9 @@ const char* soundSwitchLine() {
     return soundSwitchedOn() ? "M            -    SOUND: ON" : "M            -    SOUND: OFF";
 }
 
+// Polls of the menu since the last key or pad input.
+int32_t s_idleFrames = 0;
+
 }  // namespace
 
 // Draws nothing: the frame thread paints the title and the lines every frame.
@@ -35,6 +39,7 @@ void showMainMenu() {
     pausePlay();
     g_keyboard->install(menuKeys);
     g_screen = 1;
+    s_idleFrames = 0;
 }
 
 void drawMainMenu() {
@@ -56,6 +61,15 @@ void drawMainMenu() {
 // nor RETURN went down with it: a round followed by another screen would
 // count a game never played (S) or run unseen behind the setup (RETURN).
 void menuKeys(const KeyState& keys) {
+    // A minute without a key or pad input shows the demo.
+    if (!anyInputPressed(keys)) {
+        if (++s_idleFrames >= kDemoAfterFrames) {
+            s_idleFrames = 0;
+            startDemo();
+        }
+        return;
+    }
+    s_idleFrames = 0;
     if (isPressed(keys, key::escape)) {
         g_running.store(0);
         requestClose();

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "effects/wrap.h"
-#include "game/match.h"
 #include "game/computer_level.h"
+#include "game/match.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "game/round_sounds.h"
