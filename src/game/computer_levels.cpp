@@ -28,6 +28,9 @@ constexpr int32_t kEasySecondLook = 12;
 constexpr int32_t kEasyMisjudgeChance = 1638;  // out of 32768
 
 constexpr int32_t kLocalLook = 15;  // NORMAL's first look beyond clearance
+// A one-key press is rare next to a decision a frame: it may look as far as
+// MASTER does.
+constexpr int32_t kOneKeyBudget = 1000;
 
 // Options in the order straight, left, right.
 constexpr int kStraight = 0;
@@ -258,10 +261,10 @@ void Player::turnSafer(int32_t speed) {
         if (!safe[option]) continue;
         starts[option] = {x + speed * kStepX[d], y + speed * kStepY[d], true};
     }
-    const RoomResult room = search.search(starts, kHardTuning.roomBudget);
+    const RoomResult room = search.search(starts, kOneKeyBudget);
     auto valueOf = [&](int option) {
         if (!safe[option]) return -1;
-        return room.open[option] ? 2 * kHardTuning.roomBudget : room.room[option];
+        return room.open[option] ? 2 * kOneKeyBudget : room.room[option];
     };
     const int32_t left = valueOf(kLeft);
     const int32_t right = valueOf(kRight);

@@ -36,15 +36,15 @@ protected:
             for (int32_t x = x0; x <= x1; ++x) screen.at(x, y) = 9;
     }
     // A cycle at (400, 300) heading right came along row 300 from column
-    // 340 and meets a wall at column 402: on one side (up: -1, down: +1)
-    // its trail and two lines close a room of 60 x 20 pixels, the other
+    // 360 and meets a wall at column 402: on one side (up: -1, down: +1)
+    // its trail and two lines close a room of 40 x 20 pixels, the other
     // side is open.
     void closedRoomBeside(int side) {
         line(402, 200, 402, 400);
-        line(340, 300, 399, 300);
+        line(360, 300, 399, 300);
         const int32_t far = 300 + 20 * side;
-        line(340, std::min(300, far), 340, std::max(300, far));
-        line(340, far, 402, far);
+        line(360, std::min(300, far), 360, std::max(300, far));
+        line(360, far, 402, far);
         place(400, 300, 1);
     }
     void place(int32_t x, int32_t y, int32_t direction) {
