@@ -18,19 +18,6 @@ take_game_arguments "$@"
 
 start_xvfb
 
-chord() {
-  xdotool keydown --delay 0 "$1+$2"
-  sleep 0.15
-  xdotool keyup --delay 0 "$2+$1"
-  sleep 0.4
-}
-
-start_game() {
-  (cd "$work/game" && exec "$brask") >>"$work/game.out" 2>&1 &
-  game=$!
-  wait_for_game_window "$work/game.out"
-}
-
 # Mean brightness of a screenshot, 0 (black) to 100.
 brightness() { convert "$work/$1.png" -colorspace gray -format "%[fx:int(100*mean)]" info:; }
 

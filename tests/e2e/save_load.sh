@@ -20,22 +20,6 @@ take_game_arguments "$@"
 
 start_xvfb
 
-# The game reads the keyboard once per refresh: hold each key for a while.
-# Modifier and function key in one key sequence, no delay between them: the
-# chord pressed all at once (keys_as_pressed.sh holds the modifier first).
-chord() {
-  xdotool keydown --delay 0 "$1+$2"
-  sleep 0.15
-  xdotool keyup --delay 0 "$2+$1"
-  sleep 0.4
-}
-
-start_game() {
-  (cd "$work/game" && exec "$brask") >>"$work/game.out" 2>&1 &
-  game=$!
-  wait_for_game_window "$work/game.out"
-}
-
 # ESC until the game ends: on a busy machine a press can fall between two
 # polls and be lost, leaving the game a screen short of the menu.
 quit_game() {

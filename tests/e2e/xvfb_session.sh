@@ -114,6 +114,24 @@ press() {
   sleep 0.15
 }
 
+# The game reads the keyboard once per refresh: hold each key for a while.
+# Modifier and function key in one key sequence, no delay between them: the
+# chord pressed all at once (keys_as_pressed.sh holds the modifier first).
+chord() {
+  xdotool keydown --delay 0 "$1+$2"
+  sleep 0.15
+  xdotool keyup --delay 0 "$2+$1"
+  sleep 0.4
+}
+
+# Starts $brask in the scratch game folder with its output in
+# $work/game.out, sets $game and waits for its window.
+start_game() {
+  (cd "$work/game" && exec "$brask") >>"$work/game.out" 2>&1 &
+  game=$!
+  wait_for_game_window "$work/game.out"
+}
+
 # Presses ESC until the game ends (each screen backs out one step, the main
 # menu ends the game), then expects status 0; $1 is the game's output file.
 quit_with_escape() {
