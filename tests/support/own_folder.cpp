@@ -13,7 +13,12 @@ namespace {
 
 class OwnFolder : public ::testing::Environment {
 public:
-    void SetUp() override { folder_ = std::make_unique<TempDir>(); }
+    void SetUp() override {
+        // A death test's child ends without tearing anything down; it runs
+        // in its parent's folder, and leaves none of its own behind.
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
+        folder_ = std::make_unique<TempDir>();
+    }
     void TearDown() override {
         // Files still being written must not land after the folder is gone.
         platform::backgroundFinish();
