@@ -19,8 +19,8 @@
 
 #include "effects/explosion.h"
 #include "effects/random.h"
-#include "effects/wrap.h"
 #include "fuzz_support.h"
+#include "game/counts.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "game/record_image.h"
@@ -153,7 +153,7 @@ void checkScoring() {
     for (int seat = 0; seat < kSeatCount; ++seat) {
         const Player& p = *g_players[seat];
         const int32_t before = totals[static_cast<size_t>(seat)];
-        fuzz::check(p.totalScore == (p.active != 0 ? wrapAdd(before, p.roundScore) : before),
+        fuzz::check(p.totalScore == (p.active != 0 ? addToCount(before, p.roundScore) : before),
                     "a scored round adds its points to the active seats only");
     }
 }
