@@ -7,6 +7,7 @@
 #include "game/player.h"
 #include "input/key_names.h"
 #include "input/keyboard.h"
+#include "screens/seat_name.h"
 #include "screens/setup_screen.h"
 #include "video/display.h"
 
@@ -23,7 +24,6 @@ constexpr int32_t kTableY = kSetupTableY;
 // the two key columns, right-aligned like the setup screen's.
 constexpr int32_t kTableX = 170;
 constexpr int32_t kNameCell = 4;
-constexpr int32_t kNameCells = 11;
 constexpr int32_t kLeftKeyCell = 19;
 constexpr int32_t kRightKeyCell = 33;
 constexpr int32_t kKeyCells = 13;
@@ -108,12 +108,8 @@ void drawRows() {
         display.textY = rowY(row);
         display.drawTextLeft(number, kNameCell);
         display.endText();
-        // The name in the seat's trail colour, as on the setup screen; the
-        // width keeps the read inside the name's field.
-        display.beginText(0, paletteEntryColour(player.shownColor()));
-        display.textX = kTableX + kNameCell * display.textCellWidth();
-        display.drawTextRight(player.name, kNameCells);
-        display.endText();
+        // The name in the seat's trail colour, as on the setup screen.
+        drawSeatName(player, kTableX + kNameCell * display.textCellWidth(), NameAlign::right);
         drawKey(player, row, kLeftKeyCell, player.leftKey, down(g_keyCheckShown, player.leftKey));
         drawKey(player, row, kRightKeyCell, player.rightKey, down(g_keyCheckShown, player.rightKey));
         ++row;

@@ -19,6 +19,7 @@
 #include "screens/main_menu.h"
 #include "screens/phones_screen.h"
 #include "screens/player_setup.h"
+#include "screens/seat_name.h"
 #include "video/display.h"
 
 namespace {
@@ -29,7 +30,6 @@ constexpr int32_t kTableX = 10;
 constexpr int32_t kTableY = kSetupTableY;
 // Where a seat row has its name: 11 cells from cell 4.
 constexpr int32_t kNameColumn = 4;
-constexpr int32_t kNameWidth = 11;
 // "SAVE GAME 9 NOT WRITTEN - NOT A SAVE GAME" and room to spare.
 constexpr int32_t kOutcomeWidth = 50;
 
@@ -72,20 +72,11 @@ void drawSeatRow(int seat) {
 }
 
 // An active seat's name in its trail colour, over the row's own: two seats
-// that share a colour are seen before the round. Text output is open in the
-// text colour before and after.
+// that share a colour are seen before the round.
 void drawSeatColour(int seat) {
     const Player& player = *g_players[seat];
     if (player.active == 0) return;
-    Display& display = *g_display;
-    const int32_t rowX = display.textX;
-    display.endText();
-    display.beginText(0, paletteEntryColour(player.shownColor()));
-    display.textX = rowX + kNameColumn * display.textCellWidth();
-    display.drawTextRight(player.name, kNameWidth);
-    display.endText();
-    display.beginText(0, kTextColour);
-    display.textX = rowX;
+    drawSeatName(player, g_display->textX + kNameColumn * g_display->textCellWidth(), NameAlign::right);
 }
 
 // Below the table: the first starred key, and how many more there are;
@@ -118,24 +109,45 @@ void drawSharedKeyLine() {
     g_display->drawTextLeft(line, 80);
 }
 
-// The match target stands on its own in the left column, beside the legend.
-constexpr int32_t kTargetX = 10;
-constexpr int32_t kTargetWidth = 22;
+// The game's own keys stand in a column of their own left of the legend,
+// row for row beside it: the screens (key check, phones) beside the
+// legend's main menu and seat dialogs, the settings (target, sound) beside
+// speed and wait states. The widest, "T   - TARGET: AUTO (90)", ends two
+// cells short of the legend.
+constexpr int32_t kOwnKeysX = 10;
+constexpr int32_t kOwnKeysWidth = 23;
+constexpr int kTargetRow = 2;
+constexpr int kSoundRow = 3;
+
+// Text output is open.
+void drawOwnKey(int row, const char* text) {
+    Display& display = *g_display;
+    display.textX = kOwnKeysX;
+    display.textY = kLegendY + row * display.lineHeight;
+    display.drawTextLeft(text, kOwnKeysWidth);
+}
 
 void drawTargetLine() {
-    Display& display = *g_display;
     char shown[24];
     formatTarget(shown, sizeof shown, targetSetting());
     char line[40];
-    std::snprintf(line, sizeof line, "T - TARGET: %s", shown);
-    display.textX = kTargetX;
-    display.textY = kLegendY;
-    display.drawTextLeft(line, kTargetWidth);
+    std::snprintf(line, sizeof line, "T   - TARGET: %s", shown);
+    drawOwnKey(kTargetRow, line);
 }
 
-void redrawSpeedLines() {
+void drawSoundLine() { drawOwnKey(kSoundRow, soundSwitchedOn() ? "M   - SOUND: ON" : "M   - SOUND: OFF"); }
+
+void drawOwnKeys() {
+    drawOwnKey(0, "TAB - KEY CHECK");
+    drawOwnKey(1, "P   - PHONES");
+    drawTargetLine();
+    drawSoundLine();
+}
+
+// A setting's lines drawn again in place, and shown at once.
+void redrawLines(void (*draw)()) {
     g_display->beginText(0, kTextColour);
-    drawSpeedLines();
+    draw();
     g_display->endText();
     g_display->present();
 }
@@ -168,11 +180,15 @@ void formatOutcome(char (&line)[64], int number, SaveOutcome outcome, const char
 }
 
 // The band between the legend and the table tells what the last save, load
-// or score reset did, until the screen is drawn again. Text output is open.
+// or score reset did, until the screen is drawn again: in the legend's
+// column, halfway between its last line and the table's heading. Text output
+// is open.
+constexpr int32_t kOutcomeY = 300;
+
 void drawOutcomeLine(const char* text) {
     Display& display = *g_display;
     display.textX = kLegendX;
-    display.textY = kTableY;
+    display.textY = kOutcomeY;
     display.drawTextLeft(text, kOutcomeWidth);
 }
 
@@ -187,12 +203,6 @@ void showSetupWithOutcome(const char* outcome) {
     display.textX = kLegendX;
     display.textY = 100;
     display.drawTextLeft("            SETUP", 17);
-    // Above the legend: the rows under it hold the save and load outcome.
-    display.textY = kLegendY - display.lineHeight;
-    display.drawTextLeft("TAB           -    KEY CHECK", 30);
-    display.textX = kLegendX + 32 * display.textCellWidth();
-    display.drawTextLeft("P - PHONES", 10);
-    display.textX = kLegendX;
     display.textY = kLegendY;
     display.drawTextLeft("ESC/RETURN    -    MAIN MENU", 30);
     display.textY += display.lineHeight;
@@ -205,7 +215,7 @@ void showSetupWithOutcome(const char* outcome) {
     display.drawTextLeft("LCTRL  F1-F9  -    SAVE GAME 1-9", 40);
     display.textY += display.lineHeight;
     display.drawTextLeft("LALT+RALT     -    RESET ALL SCORES", 40);
-    drawTargetLine();
+    drawOwnKeys();
 
     display.textX = kTableX;
     display.textY = kTableY;
@@ -257,9 +267,6 @@ void drawSpeedLines() {
     std::snprintf(line, sizeof line, "UP/DOWN       -    Wait States %d", g_waitStates);
     display.textY += display.lineHeight;
     display.drawTextLeft(line, 50);
-    // Under the chords' lines, the last of the legend.
-    display.textY = kLegendY + 7 * display.lineHeight;
-    display.drawTextLeft(soundSwitchedOn() ? "M             -    SOUND: ON" : "M             -    SOUND: OFF", 50);
 }
 
 void setupKeys(const KeyState& keys) {
@@ -271,19 +278,19 @@ void setupKeys(const KeyState& keys) {
     for (int32_t code = key::digit1; code <= key::digit9; ++code) {
         if (!isPressed(keys, code)) continue;
         g_speed = code - key::digit1 + 1;
-        redrawSpeedLines();
+        redrawLines(drawSpeedLines);
     }
     if (isPressed(keys, key::up)) {
         g_waitStates = wrapAdd(g_waitStates, 1);
-        redrawSpeedLines();
+        redrawLines(drawSpeedLines);
     }
     if (isPressed(keys, key::down)) {
         if (g_waitStates > 0) --g_waitStates;
-        redrawSpeedLines();
+        redrawLines(drawSpeedLines);
     }
     if (isPressed(keys, key::m)) {
         switchSound();
-        redrawSpeedLines();
+        redrawLines(drawSoundLine);
     }
 
     // People hold the modifier first: Ctrl or Shift already down when the
@@ -305,10 +312,7 @@ void setupKeys(const KeyState& keys) {
 
     if (isPressed(keys, key::t)) {
         stepTarget();
-        g_display->beginText(0, kTextColour);
-        drawTargetLine();
-        g_display->endText();
-        g_display->present();
+        redrawLines(drawTargetLine);
     }
 
     if (isChord(keys, key::rightAlt, key::leftAlt)) {

@@ -11,8 +11,8 @@ constexpr int32_t kSetupLegendY = 150;
 constexpr int32_t kSetupTableY = 320;
 
 void showSetup();
-// The legend's lines that show a setting (speed, wait states, sound), drawn
-// again whenever one changes. Text output is open.
+// The legend's lines of speed and wait states, drawn again whenever one
+// changes. Text output is open.
 void drawSpeedLines();
 void setupKeys(const KeyState& keys);
 void resetScores(int seat);

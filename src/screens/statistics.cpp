@@ -13,6 +13,7 @@
 #include "screens/count_columns.h"
 #include "screens/main_menu.h"
 #include "screens/replay_screen.h"
+#include "screens/seat_name.h"
 #include "video/display.h"
 
 namespace {
@@ -26,7 +27,6 @@ constexpr int32_t kFooterRow = 530;
 constexpr int32_t kShortField = 25;
 constexpr int32_t kFooterField = 40;
 constexpr int32_t kRowField = 80;
-constexpr int32_t kNameField = 11;
 
 const char* yesNo(int32_t flag) { return flag != 0 ? "YES" : "NO"; }
 
@@ -59,20 +59,6 @@ bool lastRoundToWatch() {
     if (file == nullptr) return false;
     std::fclose(file);
     return true;
-}
-
-// The name at the start of its row, in the seat's trail colour as on the
-// setup screen; the field keeps the read within its 11 characters even when
-// a save file left no terminator there. Text output is open in the text
-// colour before and after.
-void drawName(const Player& player) {
-    Display& display = *g_display;
-    display.endText();
-    display.beginText(1, paletteEntryColour(player.shownColor()));
-    display.textX = kTableColumn;
-    display.drawTextLeft(player.name, kNameField);
-    display.endText();
-    display.beginText(1, kTextColour);
 }
 
 }  // namespace
@@ -126,7 +112,7 @@ void drawStatistics() {
         appendCounts(row, sizeof row, counts, 5, kRowField);
         display.textX = kTableColumn;
         display.drawTextLeft(row, kRowField);
-        drawName(*player);
+        drawSeatName(*player, kTableColumn, NameAlign::left);
         display.textY += display.lineHeight;
     }
 

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "screens/main_menu.h"
 #include "screens/replay_screen.h"
+#include "screens/seat_name.h"
 #include "screens/setup_screen.h"
 #include "screens/statistics.h"
 #include "video/display.h"
@@ -24,7 +25,6 @@ constexpr int32_t kNameScale = 4;
 constexpr int32_t kPlacesRow = 300;
 constexpr int32_t kFooterRow = 530;
 constexpr int32_t kLineField = 60;
-constexpr int32_t kNameLength = 11;
 constexpr int32_t kPlaceNameCell = 5;  // "1ST  " before the name
 
 // A line centred on the screen, in the open text output.
@@ -49,13 +49,7 @@ void drawPlaces() {
         drawCentred(line);
         // The name again over itself in the seat's colour, so each player
         // finds their own line.
-        const int32_t lineX = display.textX;
-        display.endText();
-        display.beginText(1, paletteEntryColour(player.shownColor()));
-        display.textX = lineX + kPlaceNameCell * display.textCellWidth();
-        display.drawTextLeft(player.name, kNameLength);
-        display.endText();
-        display.beginText(1, kTextColour);
+        drawSeatName(player, display.textX + kPlaceNameCell * display.textCellWidth(), NameAlign::left);
         display.textY += display.lineHeight;
     }
 }
@@ -83,10 +77,10 @@ void drawWinner(int seat) {
     display.endText();
 
     // The precision of a name: a save file may leave its field unterminated.
-    const int32_t length = static_cast<int32_t>(strnlen(winner.name, kNameLength));
+    const int32_t length = static_cast<int32_t>(strnlen(winner.name, kSeatNameCells));
     display.textX = (display.width - length * display.textCellWidth() * kNameScale) / 2;
     display.textY = kNameRow;
-    drawLargeText(display, winner.name, kNameLength, winner.shownColor(), kNameScale);
+    drawLargeText(display, winner.name, kSeatNameCells, winner.shownColor(), kNameScale);
 
     display.beginText(1, kTextColour);
     drawPlaces();

@@ -130,17 +130,17 @@ TEST_F(RoundSoundsTest, TheSwitchOnTheMenuKeepsRoundsQuietAndIsKept) {
     EXPECT_EQ(cues(), (Cues{Cue::getReady}));
 }
 
-// M on the setup screen: the legend's last line says where the switch
+// M on the setup screen: its line beside the legend says where the switch
 // stands, and nothing else changes.
 TEST_F(RoundSoundsTest, TheSwitchOnTheSetupScreen) {
     showSetup();
-    EXPECT_TRUE(shows(260, 290, "M             -    SOUND: ON", 50));
+    EXPECT_TRUE(shows(10, 210, "M   - SOUND: ON", 23));
     const std::vector<uint8_t> before = headless::lastFrame();
     press({key::m});
     EXPECT_EQ(handler(), &setupKeys);
     EXPECT_FALSE(soundSwitchedOn());
-    EXPECT_TRUE(shows(260, 290, "M             -    SOUND: OFF", 50));
-    EXPECT_TRUE(sameOutsideRows(before, 290, 310));
+    EXPECT_TRUE(shows(10, 210, "M   - SOUND: OFF", 23));
+    EXPECT_TRUE(sameOutsideRows(before, 210, 230));
     press({key::m});
     EXPECT_TRUE(soundSwitchedOn());
     EXPECT_EQ(headless::lastFrame(), before);

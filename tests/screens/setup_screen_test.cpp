@@ -59,6 +59,11 @@ TEST_F(SetupScreenTest, ShowsEveryLineAtItsPlace) {
         {260, 250, "LCTRL  F1-F9  -    SAVE GAME 1-9", 40},
         {260, 270, "LALT+RALT     -    RESET ALL SCORES", 40},
         {10, 340, "##  Player Name    Active?      Left Key     Right Key    Games   Points", 80},
+        // The game's own keys, in a column of their own beside the legend.
+        {10, 150, "TAB - KEY CHECK", 23},
+        {10, 170, "P   - PHONES", 23},
+        {10, 190, "T   - TARGET: OFF", 23},
+        {10, 210, "M   - SOUND: ON", 23},
     };
     for (const Line& line : lines) EXPECT_TRUE(shows(line.x, line.y, line.text, line.width));
     // The seat rows, the active seats' names in their colour.
@@ -271,7 +276,7 @@ TEST_F(SetupScreenTest, SaveAndLoadChords) {
                 break;
             case Outcome::save: {
                 EXPECT_EQ(handler(), &setupKeys);
-                EXPECT_TRUE(shows(260, 320, "SAVE GAME " + std::to_string(c.number) + " WRITTEN", 50));
+                EXPECT_TRUE(shows(260, 300, "SAVE GAME " + std::to_string(c.number) + " WRITTEN", 50));
                 const auto bytes = readFileBytes("save" + std::to_string(c.number) + ".dat");
                 ASSERT_EQ(bytes.size(), 1480u);
                 EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + 8), "Player 1");
@@ -369,15 +374,15 @@ TEST_F(SetupScreenTest, SaysWhatASaveALoadOrAResetDid) {
         setrlimit(RLIMIT_FSIZE, &unlimited);
 
         EXPECT_EQ(handler(), &setupKeys);
-        EXPECT_TRUE(shows(260, 320, c.line, 50));
-        EXPECT_TRUE(sameOutsideRows(before, 320, 340));
+        EXPECT_TRUE(shows(260, 300, c.line, 50));
+        EXPECT_TRUE(sameOutsideRows(before, 300, 320));
 
         // Until the screen is drawn again: a speed change keeps the line, the
         // way back from the main menu shows the screen without it.
         press({testkey::digit3});
-        EXPECT_TRUE(shows(260, 320, c.line, 50));
+        EXPECT_TRUE(shows(260, 300, c.line, 50));
         pressEach({key::escape, key::returnKey});
-        EXPECT_TRUE(shows(260, 320, "", 50));
+        EXPECT_TRUE(shows(260, 300, "", 50));
         g_speed = 2;
     }
 }
@@ -398,7 +403,7 @@ TEST_F(SetupScreenTest, ALoadedSaveWithTwoSeatsOnOneKeyNamesThePair) {
     EXPECT_TRUE(showsSeatRow(2, " 3     Player 3        YES             V         *LEFT        0        0"));
     EXPECT_TRUE(showsSeatRow(0, " 1     Player 1        YES      LCONTROL          LALT        0        0"));
     EXPECT_TRUE(shows(kRowX, 580, "* PLAYER 2 AND PLAYER 3 BOTH USE LEFT", 80));
-    EXPECT_TRUE(shows(260, 320, "SAVE GAME 4 LOADED", 50)) << "the load's own line stays above the table";
+    EXPECT_TRUE(shows(260, 300, "SAVE GAME 4 LOADED", 50)) << "the load's own line stays above the table";
 }
 
 TEST_F(SetupScreenTest, SharedKeysOfActiveSeatsAreMarked) {

@@ -22,18 +22,18 @@ protected:
 }  // namespace
 
 TEST_F(SetupTargetTest, TStepsTheTargetOnItsOwnLine) {
-    EXPECT_TRUE(shows(10, 150, "T - TARGET: OFF", 22));
-    const char* const steps[] = {"T - TARGET: AUTO (10)", "T - TARGET: 50", "T - TARGET: 100",
-                                 "T - TARGET: 200",       "T - TARGET: 500", "T - TARGET: OFF"};
+    EXPECT_TRUE(shows(10, 190, "T   - TARGET: OFF", 23));
+    const char* const steps[] = {"T   - TARGET: AUTO (10)", "T   - TARGET: 50", "T   - TARGET: 100",
+                                 "T   - TARGET: 200",       "T   - TARGET: 500", "T   - TARGET: OFF"};
     for (const char* line : steps) {
         press({key::t});
-        EXPECT_TRUE(shows(10, 150, line, 22)) << line;
+        EXPECT_TRUE(shows(10, 190, line, 23)) << line;
     }
     // AUTO follows the seats: four active seats play to 30.
     press({key::t});
     for (int s = 2; s < 4; ++s) seat(s).active = 1;
     showSetup();
-    EXPECT_TRUE(shows(10, 150, "T - TARGET: AUTO (30)", 22));
+    EXPECT_TRUE(shows(10, 190, "T   - TARGET: AUTO (30)", 23));
     EXPECT_STREQ(settingValue("target"), "auto");
 }
 
