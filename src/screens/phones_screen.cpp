@@ -1,6 +1,7 @@
 #include "screens/phones_screen.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/phones.h"
 #include "screens/setup_screen.h"
 #include "video/display.h"
+#include "video/large_text.h"
 
 namespace {
 
@@ -29,6 +31,13 @@ constexpr int32_t kQuietModules = 4;
 constexpr int32_t kListX = 400;
 constexpr int32_t kListY = 170;
 constexpr int32_t kListWidth = 40;
+// Under the code, the address twice the text's size, to be read and typed
+// from across the room when a camera will not scan.
+constexpr int32_t kAddressY = kQrTop + kQrRoom + 10;
+constexpr int32_t kAddressScale = 2;
+// The machine's other networks' addresses under the list, a line below the
+// room for every phone; as many as fit the screen.
+constexpr int32_t kOthersShown = 3;
 
 uint32_t g_shownChanges = 0;
 bool g_startFailed = false;
@@ -96,19 +105,30 @@ void drawList() {
     if (shown == 0 && phonesListening()) line(kListX, kListY + 2 * display.lineHeight, "NO PHONES YET", kListWidth);
 }
 
+// Text output is open, in the text colour.
 void drawAddresses(const char* address) {
     Display& display = *g_display;
-    int32_t y = kQrTop + kQrRoom + display.lineHeight;
-    line(kQrLeft, y, address, 60);
+    // Large where it fits the screen's width, else as plain text.
+    const int32_t length = static_cast<int32_t>(std::strlen(address));
+    if (kQrLeft + length * display.textCellWidth() * kAddressScale <= display.width) {
+        display.textX = kQrLeft;
+        display.textY = kAddressY;
+        drawLargeText(display, address, length, display.textColor, kAddressScale);
+    } else {
+        line(kQrLeft, kAddressY, address, length);
+    }
     // Where the machine is on more than one network, the phone may be on
     // any of them: the others are listed too.
     const std::vector<std::string> addresses = platform::phoneAddresses();
+    if (addresses.size() < 2) return;
+    int32_t y = kListY + (2 + kPhoneCount + 1) * display.lineHeight;
+    line(kListX, y, "OR ON ANOTHER NETWORK:", kListWidth);
     char text[80];
-    for (size_t i = 1; i < addresses.size() && i < 4; ++i) {
+    for (size_t i = 1; i < addresses.size() && i <= size_t(kOthersShown); ++i) {
         y += display.lineHeight;
-        std::snprintf(text, sizeof text, "OR http://%s:%d/#k=%s", addresses[i].c_str(), platform::phoneServerPort(),
+        std::snprintf(text, sizeof text, "http://%s:%d/#k=%s", addresses[i].c_str(), platform::phoneServerPort(),
                       g_joinCode);
-        line(kQrLeft, y, text, 60);
+        line(kListX, y, text, kListWidth);
     }
 }
 
