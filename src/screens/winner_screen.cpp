@@ -90,7 +90,8 @@ void drawWinner(int seat) {
                   g_matchRounds == 1 ? "" : "S");
     drawCentred(line);
     display.textY = kFooterRow;
-    drawCentred("SPACE - NEXT MATCH   ESC - MAIN MENU   R - REPLAY");
+    // R reads as on the statistics screen: the same key does the same there.
+    drawCentred("SPACE - NEXT MATCH   ESC - MAIN MENU   R - WATCH AGAIN");
     display.endText();
 }
 

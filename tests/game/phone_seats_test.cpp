@@ -8,13 +8,11 @@
 #include "game/phone_switch.h"
 #include "game/roster.h"
 #include "game/settings.h"
-#include "game/settings_file.h"
-#include "platform/file_places.h"
 #include "platform/headless/headless.h"
 #include "screens/phones_screen.h"
 #include "screens/setup_screen.h"
 #include "support/game_fixture.h"
-#include "support/temp_dir.h"
+#include "support/own_settings.h"
 
 namespace {
 
@@ -26,15 +24,11 @@ struct TestPhone {
 
 class PhoneSeatsTest : public GameFixture {
 protected:
-    // The phones screen keeps its switch in brask.conf, here in a folder of
-    // the test's own.
-    TempDir dir;
-    FilePlaces previousPlaces = g_filePlaces;
+    // The phones screen keeps its switch in brask.conf.
+    OwnSettingsFolder dir;
 
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
-        g_filePlaces = FilePlaces{};
-        resetSettings();
         GameFixture::SetUp();
         showSetup();
         ASSERT_TRUE(phonesOn());
@@ -42,9 +36,6 @@ protected:
     void TearDown() override {
         phonesOff();
         GameFixture::TearDown();
-        flushSettings();
-        resetSettings();
-        g_filePlaces = previousPlaces;
     }
 
     // A page opening the address: hello with the code (and its token), then

@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "game/phone_switch.h"
-#include "game/settings.h"
-#include "game/settings_file.h"
-#include "platform/file_places.h"
 #include "platform/headless/headless.h"
 #include "platform/phones.h"
 #include "screens/setup_screen.h"
 #include "support/setup_fixture.h"
-#include "support/temp_dir.h"
+#include "support/own_settings.h"
 #include "video/large_text.h"
 
 namespace {
@@ -34,13 +31,10 @@ bool apart(const Box& a, const Box& b) {
 
 class PhonesScreenTest : public SetupFixture {
 protected:
-    TempDir dir;
-    FilePlaces previousPlaces = g_filePlaces;
+    OwnSettingsFolder dir;
 
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
-        g_filePlaces = FilePlaces{};
-        resetSettings();
         SetupFixture::SetUp();
         if (HasFatalFailure()) return;
         headless::setPhoneAddresses({"192.168.100.200", "172.16.200.201", "10.200.200.202", "10.100.100.103"});
@@ -48,9 +42,6 @@ protected:
     void TearDown() override {
         phonesOff();
         SetupFixture::TearDown();
-        flushSettings();
-        resetSettings();
-        g_filePlaces = previousPlaces;
     }
 
     void joinPhone() {

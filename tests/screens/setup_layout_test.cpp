@@ -91,22 +91,14 @@ TEST_F(SetupLayoutTest, TheFullestScreenHasEveryLineInPlaceAndNoneOverlaps) {
     std::vector<Field> fields = {
         {10, 30, "HOSTING ON 192.168.100.200:65535 CODE 999999 - 10 MACHINES", 78},
         {10, 50, "MACHINE 10 LEFT", 78},
-        {260, 100, "            SETUP", 17},
         {10, 150, "TAB - KEY CHECK", 23},
         {10, 170, "P   - PHONES", 23},
         {10, 190, "T   - TARGET: AUTO (90)", 23},
         {10, 210, "M   - SOUND: ON", 23},
-        {260, 150, "ESC/RETURN    -    MAIN MENU", 30},
-        {260, 170, "F1-F10        -    SETUP PLAYER 1-10", 40},
-        {260, 190, "1-9           -    SPEED: 2", 50},
-        {260, 210, "UP/DOWN       -    Wait States 0", 50},
-        {260, 230, "LSHIFT F1-F9  -    LOAD SAVEGAME 1-9", 40},
-        {260, 250, "LCTRL  F1-F9  -    SAVE GAME 1-9", 40},
-        {260, 270, "LALT+RALT     -    RESET ALL SCORES", 40},
         {260, 300, "SAVE GAME 4 NOT LOADED - NOT A SAVE GAME", 50},
-        {10, 340, "##  Player Name    Active?      Left Key     Right Key    Games   Points", 80},
         {10, 580, "* PLAYER 9 AND PLAYER 10 BOTH USE " + std::string(g_keyNames.nameOf(seat(8).rightKey)) + " (+1 MORE)", 80},
     };
+    for (const ScreenLine& line : kSetupFixedLines) fields.push_back({line.x, line.y, line.text, line.width});
     for (const Field& field : fields) EXPECT_TRUE(shows(field.x, field.y, field.text, field.width)) << field.text;
     for (int s = 0; s < kSeatCount; ++s) {
         EXPECT_TRUE(showsSeatRow(s, seatRow(s))) << seatRow(s);

@@ -44,28 +44,15 @@ TEST_F(SetupScreenTest, ShowsEveryLineAtItsPlace) {
     EXPECT_EQ(handler(), &setupKeys);
     EXPECT_EQ(g_screen, 0);
     EXPECT_EQ(headless::verticalBlanks() - blanks, 5u);
-    struct Line {
-        int32_t x, y;
-        const char* text;
-        int32_t width;
-    };
-    const Line lines[] = {
-        {260, 100, "            SETUP", 17},
-        {260, 150, "ESC/RETURN    -    MAIN MENU", 30},
-        {260, 170, "F1-F10        -    SETUP PLAYER 1-10", 40},
-        {260, 190, "1-9           -    SPEED: 2", 50},
-        {260, 210, "UP/DOWN       -    Wait States 0", 50},
-        {260, 230, "LSHIFT F1-F9  -    LOAD SAVEGAME 1-9", 40},
-        {260, 250, "LCTRL  F1-F9  -    SAVE GAME 1-9", 40},
-        {260, 270, "LALT+RALT     -    RESET ALL SCORES", 40},
-        {10, 340, "##  Player Name    Active?      Left Key     Right Key    Games   Points", 80},
-        // The game's own keys, in a column of their own beside the legend.
+    // The game's own keys, in a column of their own beside the legend.
+    const ScreenLine ownKeys[] = {
         {10, 150, "TAB - KEY CHECK", 23},
         {10, 170, "P   - PHONES", 23},
         {10, 190, "T   - TARGET: OFF", 23},
         {10, 210, "M   - SOUND: ON", 23},
     };
-    for (const Line& line : lines) EXPECT_TRUE(shows(line.x, line.y, line.text, line.width));
+    for (const ScreenLine& line : kSetupFixedLines) EXPECT_TRUE(shows(line.x, line.y, line.text, line.width));
+    for (const ScreenLine& line : ownKeys) EXPECT_TRUE(shows(line.x, line.y, line.text, line.width));
     // The seat rows, the active seats' names in their colour.
     EXPECT_TRUE(showsSeatRow(0, " 1     Player 1        YES      LCONTROL          LALT        0        0"));
     EXPECT_TRUE(showsSeatRow(1, " 2     Player 2        YES          LEFT         RIGHT        0        0"));

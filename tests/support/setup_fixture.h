@@ -18,6 +18,25 @@
 #include "screens/player_setup.h"
 #include "support/game_fixture.h"
 
+// The setup screen's lines that stand where they always do, as they read
+// at the start (speed 2, no wait states).
+struct ScreenLine {
+    int32_t x, y;
+    const char* text;
+    int32_t width;
+};
+inline constexpr ScreenLine kSetupFixedLines[] = {
+    {260, 100, "            SETUP", 17},
+    {260, 150, "ESC/RETURN    -    MAIN MENU", 30},
+    {260, 170, "F1-F10        -    SETUP PLAYER 1-10", 40},
+    {260, 190, "1-9           -    SPEED: 2", 50},
+    {260, 210, "UP/DOWN       -    Wait States 0", 50},
+    {260, 230, "LSHIFT F1-F9  -    LOAD SAVEGAME 1-9", 40},
+    {260, 250, "LCTRL  F1-F9  -    SAVE GAME 1-9", 40},
+    {260, 270, "LALT+RALT     -    RESET ALL SCORES", 40},
+    {10, 340, "##  Player Name    Active?      Left Key     Right Key    Games   Points", 80},
+};
+
 class SetupFixture : public GameFixture {
 protected:
     Player& seat(int index) { return *g_players[index]; }
