@@ -46,7 +46,8 @@ void startDemo() {
     startDemoRound();
     g_demoShown = true;
     g_keyboard->install(demoKeys);
-    platform::displaySetOverlay("DEMO");
+    // Whoever walks up to the screen learns how to get the menu back.
+    platform::displaySetOverlay("DEMO - PRESS ANY KEY");
 }
 
 void demoKeys(const KeyState& keys) {
