@@ -1,22 +1,26 @@
 // What phones cost and how late their touches come, on the real phone
 // server over loopback (tests/e2e/measure_phones.sh runs it):
 //
-//   brask_phone_measure [TAPS]
+//   brask_phone_measure [TAPS]     cost, then TAPS (1000) taps of a client here
+//   brask_phone_measure --browser  taps of a browser (measure_phone_browser.py)
 //
-// Latency: a phone taps TAPS times (1000 unless given) at random moments; each
-// tap's time from the page's send to the latched snapshot the keyboard poll
-// reads is the delay it has over a key, which the poll reads where it lies.
-// A key and a touch made at the same moment meet in the same 60 Hz poll
-// unless a poll falls inside that delay. Cost: the process's CPU time and
-// peak memory over ten seconds of the frame thread's phone work at 60 Hz,
-// with no phone and with ten phones pressing five times a second each.
+// Latency: the game's own poll runs at 60 Hz (phone_polls.h) while a phone
+// taps at moments spread evenly over the poll period. A key pressed at a
+// tap's moment is read by the first poll after it; the figure is how often
+// the phone's press is read in that same poll, and the delay from the tap
+// to the press lying in the snapshot, on the server's own clock. Cost: the
+// process's CPU time and peak memory over ten seconds of the frame thread's
+// phone work at 60 Hz, with no phone and with ten phones pressing five
+// times a second each.
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -29,6 +33,7 @@
 #include "game/player.h"
 #include "game/roster.h"
 #include "platform/phones.h"
+#include "sdl/phone_polls.h"
 #include "support/ws_client.h"
 
 namespace {
@@ -105,18 +110,86 @@ double frames(double seconds, const std::vector<std::unique_ptr<ws::Client>>* pr
     return (cpuSeconds() - startCpu - phonesCpu) / seconds * 100;
 }
 
+// Phone 1 taps its left taps times at the moments tapMoment draws, from a
+// thread of its own as a phone is a machine of its own, while this thread
+// polls as the frame thread does.
+measure::Figures tapAgainstPolls(ws::Client& phone, int taps) {
+    measure::forgetPresses();
+    measure::PollLoop loop;
+    std::atomic<bool> done{false};
+    std::vector<int64_t> moments;
+    std::thread tapper([&] {
+        std::mt19937 random(20261221);
+        std::uniform_real_distribution<double> place(0.0, 1.0);
+        for (int tap = 0; tap < taps; ++tap) {
+            measure::sleepUntilNs(measure::tapMoment(loop.start(), tap, place(random)));
+            moments.push_back(measure::nowNs());
+            phone.say("dL");
+            // Held a poll and a half: a poll sees it up before the next tap.
+            measure::sleepUntilNs(moments.back() + measure::kPollNs * 3 / 2);
+            phone.say("uL");
+            phone.next(0);  // the seat texts the game sends
+        }
+        done = true;
+    });
+    loop.run(done, 10);
+    tapper.join();
+    return measure::judge(loop.polls(), moments, measure::pressMoments());
+}
+
+// A browser's taps (measure_phone_browser.py): the page's address and the
+// polls' start go out on stdout; "tap NANOSECONDS" lines, on
+// CLOCK_MONOTONIC, come in on stdin, then "end"; the figures and the moment
+// of each press taken in go out.
+int browserTaps() {
+    char address[80];
+    phoneJoinAddress(address);
+    measure::PollLoop loop;
+    const std::string port = std::to_string(platform::phoneServerPort());
+    const char* code = std::strrchr(address, '=');
+    std::printf("address http://127.0.0.1:%s/#k=%s\npolls %lld %lld\n", port.c_str(), code != nullptr ? code + 1 : "",
+                static_cast<long long>(loop.start()), static_cast<long long>(measure::kPollNs));
+    std::fflush(stdout);
+    std::atomic<bool> done{false};
+    std::vector<int64_t> moments;
+    std::thread reader([&] {
+        char line[64];
+        while (std::fgets(line, sizeof line, stdin) != nullptr && std::strncmp(line, "end", 3) != 0) {
+            long long moment = 0;
+            if (std::sscanf(line, "tap %lld", &moment) == 1) moments.push_back(moment);
+        }
+        done = true;
+    });
+    loop.run(done, 10);
+    reader.join();
+    const std::vector<int64_t> presses = measure::pressMoments();
+    measure::print("headless chromium, touches sent over CDP", measure::judge(loop.polls(), moments, presses));
+    // For the script to split the delay between the browser and the rest.
+    for (int64_t press : presses) std::printf("press %lld\n", static_cast<long long>(press));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int taps = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const bool browser = argc > 1 && std::strcmp(argv[1], "--browser") == 0;
+    const int taps = argc > 1 && !browser ? std::atoi(argv[1]) : 1000;
     createRoster();
     for (Player* player : g_players) player->active = 0;
     g_phonesPort = 30000 + static_cast<int32_t>(getpid() % 20000);
-    if (!phonesOn()) {
+    // The game's server with a decoder that notes each press's moment (a
+    // clock read per press, nothing the cost figures can show).
+    if (!measure::serverOn()) {
         std::fprintf(stderr, "brask_phone_measure: the phone server cannot listen\n");
         return 1;
     }
     g_port = platform::phoneServerPort();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (browser) {
+        const int status = browserTaps();
+        phonesOff();
+        return status;
+    }
 
     // Cost first, before the latency run touches the memory.
     const long startKb = peakKilobytes();
@@ -132,42 +205,14 @@ int main(int argc, char** argv) {
     }
     const double busy = frames(10, &phones);
     const long busyKb = peakKilobytes();
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("cost: server on, no phone: %.2f %% of a core; ten phones pressing 5/s each: %.2f %% (+%.2f points)\n",
                 idle, busy, busy - idle);
     std::printf("peak memory: %ld kB at the start, %ld kB with the server idle, %ld kB with ten phones (+%ld kB)\n",
                 startKb, idleKb, busyKb, busyKb - idleKb);
 
-    // Latency of one phone's taps.
-    ws::Client& phone = *phones.front();
-    std::mt19937 random(20261221);
-    std::vector<double> delays;
-    uint8_t state[platform::kPhoneInputCount];
-    for (int tap = 0; tap < taps; ++tap) {
-        // Taps as quick as a player's, not more than the rate limit lets by.
-        std::this_thread::sleep_for(std::chrono::microseconds(50000 + random() % 16667));
-        platform::phoneRead(state);
-        const auto sent = Clock::now();
-        phone.say("dL");
-        bool seen = false;
-        // Looked at every 20 us: a reader that held the snapshot's lock all
-        // the time would keep the server thread from putting the press in.
-        while (!seen && Clock::now() - sent < std::chrono::milliseconds(200)) {
-            platform::phoneRead(state);
-            seen = (state[0] & 0x80) != 0;
-            if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(20));
-        }
-        delays.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-        phone.say("uL");
-        phone.next(0);
-    }
-    std::sort(delays.begin(), delays.end());
-    double samePoll = 0;
-    for (double delay : delays) samePoll += std::max(0.0, 1.0 - delay / 16.667);
-    samePoll = samePoll / static_cast<double>(delays.size()) * 100;
-    std::printf("latency over %d taps: median %.3f ms, 99th percentile %.3f ms, longest %.3f ms\n", taps,
-                delays[delays.size() / 2], delays[delays.size() * 99 / 100], delays.back());
-    std::printf("a touch and a key made together meet in the same 60 Hz poll: %.2f %% of the time\n", samePoll);
+    // Latency: one phone taps, the other nine go.
+    phones.resize(1);
+    measure::print("a WebSocket client in this process", tapAgainstPolls(*phones.front(), taps));
     phones.clear();
     phonesOff();
     return 0;

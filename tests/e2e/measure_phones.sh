@@ -5,18 +5,24 @@
 #
 #   tests/e2e/measure_phones.sh BUILD_DIR [TAPS] [RUNS]
 #
-# Prints brask_phone_measure's figures (latency over TAPS taps, 1000 unless
-# given; CPU and peak memory with no phone and with ten pressing five times a
-# second), then the longest frame of RUNS (3) rounds played against the
-# crowd of SdlPhoneServerTest.TwoHundredBogusConnections..., each on the
-# SDL platform's own 60 Hz clock. Everything stays on loopback.
+# Prints brask_phone_measure's figures (CPU and peak memory with no phone and
+# with ten pressing five times a second; TAPS taps, 1000 unless given, of a
+# WebSocket client against the game's 60 Hz poll), the same TAPS taps made
+# by headless chromium on the real page (measure_phone_browser.py), then the
+# longest frame of RUNS (3) rounds played against the crowd of
+# SdlPhoneServerTest.TwoHundredBogusConnections..., each on the SDL
+# platform's own 60 Hz clock. Everything stays on loopback.
 set -u
 build=$(realpath "$1")
 taps=${2:-1000}
 runs=${3:-3}
+here=$(dirname "$(realpath "$0")")
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 "$build/bench/brask_phone_measure" "$taps" || { echo "FAIL: brask_phone_measure"; exit 1; }
+/usr/bin/python3 "$here/measure_phone_browser.py" "$build" "$taps" || { echo "FAIL: measure_phone_browser.py"; exit 1; }
 for run in $(seq "$runs"); do
   line=$("$build/tests/brask_sdl_tests" --gtest_filter='SdlPhoneServerTest.TwoHundred*' 2>&1 |
          grep -E 'longest frame|FAILED' | head -n1)
   echo "round against 200 bogus connections, run $run: ${line:-no figure}"
 done
+echo "machine: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"

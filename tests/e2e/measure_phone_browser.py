@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""A browser's touches against the game's polls (see measure_phones.sh):
+
+    measure_phone_browser.py BUILD_DIR [TAPS]
+
+Starts brask_phone_measure --browser (the real phone server and the game's
+60 Hz poll), opens its page in Debian's headless chromium with touch
+emulation, joins, and taps the left half TAPS times (1000 unless given) with
+CDP's Input.dispatchTouchEvent, each at a moment spread evenly over the poll
+period and timed on CLOCK_MONOTONIC, which the measuring program shares. It
+prints the program's figures, then splits each tap's delay in three with the
+touch event's own time stamp and the moment the page sent the press (a
+watcher added to the page, the page itself unchanged): CDP's way to the
+touch (which a real finger does not have), the browser's own share from the
+touch to the script's send, and the rest (loopback and the game's server).
+Loopback only."""
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+BUILD = os.path.realpath(sys.argv[1])
+TAPS = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
+WIDTH, HEIGHT = 360, 640
+
+
+def browser(work):
+    options = webdriver.ChromeOptions()
+    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--disable-renderer-backgrounding",
+                 "--disable-background-timer-throttling", "--user-data-dir=" + os.path.join(work, "chromium")):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.add_experimental_option("mobileEmulation", {
+        "deviceMetrics": {"width": WIDTH, "height": HEIGHT, "pixelRatio": 2.0, "touch": True},
+        "userAgent": "Mozilla/5.0 (Linux; Android 14) Mobile"})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def wait_until(moment):
+    """Sleeps most of the way, then watches the clock: a tap leaves on time."""
+    while True:
+        left = moment - time.monotonic_ns()
+        if left <= 0:
+            return
+        if left > 2_000_000:
+            time.sleep((left - 1_000_000) / 1e9)
+
+
+# Notes, in the page, each touch's time stamp and the moment the script sends
+# its press, on the page's clock.
+WATCHER = """(() => {
+  window.brask = {sends: [], stamp: 0};
+  addEventListener('pointerdown', (event) => { window.brask.stamp = event.timeStamp; }, true);
+  const send = WebSocket.prototype.send;
+  WebSocket.prototype.send = function (text) {
+    if (String(text)[0] === 'd') window.brask.sends.push([window.brask.stamp, performance.now()]);
+    return send.call(this, text);
+  };
+})();"""
+
+
+def page_to_monotonic(driver):
+    """A function from the page's clock to CLOCK_MONOTONIC (ns): the page's
+    clock counts from performance.timeOrigin, on the wall clock."""
+    origin = driver.execute_script("return performance.timeOrigin")
+    offset = time.clock_gettime_ns(time.CLOCK_REALTIME) - time.monotonic_ns()
+    return lambda ms: int((origin + ms) * 1e6) - offset
+
+
+def share(what, values):
+    ordered = sorted(values)
+    print("%s: median %.3f ms, 99th percentile %.3f ms, longest %.3f ms"
+          % (what, ordered[len(ordered) // 2], ordered[min(len(ordered) - 1, len(ordered) * 99 // 100)], ordered[-1]))
+
+
+def touch(driver, kind, points):
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+
+def median(values):
+    ordered = sorted(values)
+    return ordered[len(ordered) // 2]
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="brask-phone-browser-")
+    program = subprocess.Popen([os.path.join(BUILD, "bench", "brask_phone_measure"), "--browser"],
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, cwd=work)
+    driver = None
+    try:
+        address = re.fullmatch(r"address (\S+)\n", program.stdout.readline()).group(1)
+        start, period = (int(n) for n in re.fullmatch(r"polls (\d+) (\d+)\n", program.stdout.readline()).groups())
+        driver = browser(work)
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCHER})
+        driver.get(address)
+        deadline = time.time() + 10
+        while not re.fullmatch(r"(Phone|Seat) \d+", driver.execute_script(
+                "return document.getElementById('seat').textContent")):
+            if time.time() > deadline:
+                print("FAIL: the page did not join")
+                return 1
+            time.sleep(0.05)
+
+        # CDP's own way there and back, for a command the browser answers at once.
+        trips = []
+        for _ in range(200):
+            before = time.monotonic_ns()
+            driver.execute_cdp_cmd("Browser.getVersion", {})
+            trips.append((time.monotonic_ns() - before) / 1e6)
+
+        rng = random.Random(20261221)
+        slot = (time.monotonic_ns() - start) // period + 4
+        dispatches = []
+        tap_moments = []
+        for _ in range(TAPS):
+            moment = start + int((slot + rng.random()) * period)
+            # A dispatch that ran long must not bunch the taps up.
+            while moment < time.monotonic_ns() + 1_000_000:
+                slot += 1
+                moment = start + int((slot + rng.random()) * period)
+            wait_until(moment)
+            sent = time.monotonic_ns()
+            touch(driver, "touchStart", [{"x": WIDTH // 4, "y": HEIGHT * 2 // 3, "id": 1}])
+            dispatches.append((time.monotonic_ns() - sent) / 1e6)
+            tap_moments.append(sent)
+            program.stdin.write("tap %d\n" % sent)
+            program.stdin.flush()
+            # Held a poll and a half: a poll sees it up before the next tap.
+            wait_until(sent + period * 3 // 2)
+            touch(driver, "touchEnd", [])
+            slot += 4
+        program.stdin.write("end\n")
+        program.stdin.flush()
+        presses = []
+        for line in program.stdout.read().splitlines():
+            if line.startswith("press "):
+                presses.append(int(line.split()[1]))
+            else:
+                print(line)
+        sends = driver.execute_script("return window.brask.sends")
+        if len(sends) != len(presses) or len(sends) != TAPS:
+            print("the page sent %d presses and the server took in %d for %d taps: no split"
+                  % (len(sends), len(presses), TAPS))
+        else:
+            to_monotonic = page_to_monotonic(driver)
+            share("CDP's way from the dispatch to the touch event",
+                  [(to_monotonic(stamp) - sent) / 1e6 for (stamp, _), sent in zip(sends, tap_moments)])
+            share("the browser's own share, from the touch event to the script's send",
+                  [sent - stamp for stamp, sent in sends])
+            share("the rest, from the page's send to the press in the snapshot",
+                  [(press - to_monotonic(sent)) / 1e6 for (_, sent), press in zip(sends, presses)])
+        print("a CDP command that does nothing, there and back: median %.3f ms, longest %.3f ms (200 times)"
+              % (median(trips), max(trips)))
+        print("a touch's dispatch over CDP, there and back: median %.3f ms, longest %.3f ms"
+              % (median(dispatches), max(dispatches)))
+        return 0 if program.wait(timeout=30) == 0 else 1
+    finally:
+        if driver is not None:
+            driver.quit()
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
