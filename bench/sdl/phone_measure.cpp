@@ -138,9 +138,10 @@ measure::Figures tapAgainstPolls(ws::Client& phone, int taps) {
 }
 
 // A browser's taps (measure_phone_browser.py): the page's address and the
-// polls' start go out on stdout; "tap NANOSECONDS" lines, on
-// CLOCK_MONOTONIC, come in on stdin, then "end"; the figures and the moment
-// of each press taken in go out.
+// polls' start go out on stdout; "tap NANOSECONDS" lines (each dispatch), on
+// CLOCK_MONOTONIC, come in on stdin, then "touch NANOSECONDS" lines (the
+// same taps' touch events as the browser stamped them), then "end". The
+// figures and the moment of each press taken in go out.
 int browserTaps() {
     char address[80];
     phoneJoinAddress(address);
@@ -151,19 +152,26 @@ int browserTaps() {
                 static_cast<long long>(loop.start()), static_cast<long long>(measure::kPollNs));
     std::fflush(stdout);
     std::atomic<bool> done{false};
-    std::vector<int64_t> moments;
+    std::vector<int64_t> dispatches;
+    std::vector<int64_t> touches;
     std::thread reader([&] {
         char line[64];
         while (std::fgets(line, sizeof line, stdin) != nullptr && std::strncmp(line, "end", 3) != 0) {
             long long moment = 0;
-            if (std::sscanf(line, "tap %lld", &moment) == 1) moments.push_back(moment);
+            if (std::sscanf(line, "tap %lld", &moment) == 1) {
+                dispatches.push_back(moment);
+            } else if (std::sscanf(line, "touch %lld", &moment) == 1) {
+                done = true;  // the taps are over
+                touches.push_back(moment);
+            }
         }
         done = true;
     });
     loop.run(done, 10);
     reader.join();
     const std::vector<int64_t> presses = measure::pressMoments();
-    measure::print("headless chromium, touches sent over CDP", measure::judge(loop.polls(), moments, presses));
+    measure::print("headless chromium, from the CDP dispatch", measure::judge(loop.polls(), dispatches, presses));
+    measure::print("headless chromium, from the touch event", measure::judge(loop.polls(), touches, presses));
     // For the script to split the delay between the browser and the rest.
     for (int64_t press : presses) std::printf("press %lld\n", static_cast<long long>(press));
     return 0;

@@ -55,14 +55,17 @@ def wait_until(moment):
             time.sleep((left - 1_000_000) / 1e9)
 
 
-# Notes, in the page, each touch's time stamp and the moment the script sends
-# its press, on the page's clock.
+# Notes, in the page, each touch's time stamp, the moment the page's script
+# gets it and the moment that script sends its press, on the page's clock.
 WATCHER = """(() => {
-  window.brask = {sends: [], stamp: 0};
-  addEventListener('pointerdown', (event) => { window.brask.stamp = event.timeStamp; }, true);
+  window.brask = {sends: [], stamp: 0, caught: 0};
+  addEventListener('pointerdown', (event) => {
+    window.brask.stamp = event.timeStamp;
+    window.brask.caught = performance.now();
+  }, true);
   const send = WebSocket.prototype.send;
   WebSocket.prototype.send = function (text) {
-    if (String(text)[0] === 'd') window.brask.sends.push([window.brask.stamp, performance.now()]);
+    if (String(text)[0] === 'd') window.brask.sends.push([window.brask.stamp, window.brask.caught, performance.now()]);
     return send.call(this, text);
   };
 })();"""
@@ -137,7 +140,12 @@ def main():
             # Held a poll and a half: a poll sees it up before the next tap.
             wait_until(sent + period * 3 // 2)
             touch(driver, "touchEnd", [])
-            slot += 4
+            # Two polls at least see it up, however long the dispatch took.
+            slot = max(slot + 4, (time.monotonic_ns() - start) // period + 2)
+        sends = driver.execute_script("return window.brask.sends")
+        to_monotonic = page_to_monotonic(driver)
+        for stamp, _, _ in sends:
+            program.stdin.write("touch %d\n" % to_monotonic(stamp))
         program.stdin.write("end\n")
         program.stdin.flush()
         presses = []
@@ -146,18 +154,18 @@ def main():
                 presses.append(int(line.split()[1]))
             else:
                 print(line)
-        sends = driver.execute_script("return window.brask.sends")
         if len(sends) != len(presses) or len(sends) != TAPS:
             print("the page sent %d presses and the server took in %d for %d taps: no split"
                   % (len(sends), len(presses), TAPS))
         else:
-            to_monotonic = page_to_monotonic(driver)
-            share("CDP's way from the dispatch to the touch event",
-                  [(to_monotonic(stamp) - sent) / 1e6 for (stamp, _), sent in zip(sends, tap_moments)])
-            share("the browser's own share, from the touch event to the script's send",
-                  [sent - stamp for stamp, sent in sends])
-            share("the rest, from the page's send to the press in the snapshot",
-                  [(press - to_monotonic(sent)) / 1e6 for (_, sent), press in zip(sends, presses)])
+            share("CDP's way, from the dispatch to the touch event",
+                  [(to_monotonic(stamp) - sent) / 1e6 for (stamp, _, _), sent in zip(sends, tap_moments)])
+            share("the browser, from the touch event to the page's handler",
+                  [caught - stamp for stamp, caught, _ in sends])
+            share("the page's handler, until its send",
+                  [sent - caught for _, caught, sent in sends])
+            share("from the page's send to the press in the snapshot",
+                  [(press - to_monotonic(sent)) / 1e6 for (_, _, sent), press in zip(sends, presses)])
         print("a CDP command that does nothing, there and back: median %.3f ms, longest %.3f ms (200 times)"
               % (median(trips), max(trips)))
         print("a touch's dispatch over CDP, there and back: median %.3f ms, longest %.3f ms"
