@@ -104,7 +104,7 @@ Figures judge(const std::vector<Poll>& polls, const std::vector<int64_t>& taps, 
     std::vector<bool> samePoll(taps.size(), false);
     for (size_t tap = 0; tap < taps.size(); ++tap) {
         const size_t keyPoll = firstAfter(taps[tap]);
-        const size_t end = tap + 1 < taps.size() ? firstAfter(taps[tap + 1]) - 1 : polls.size();
+        const size_t end = tap + 1 < taps.size() ? std::max<size_t>(firstAfter(taps[tap + 1]), 1) - 1 : polls.size();
         size_t seen = keyPoll == 0 ? 0 : keyPoll - 1;
         while (seen < end && !polls[seen].pressed) ++seen;
         if (seen >= end) {
@@ -145,6 +145,8 @@ void print(const char* what, const Figures& f) {
     std::printf("%s: from the tap to the press in the snapshot: median %.3f ms, 99th percentile %.3f ms, "
                 "longest %.3f ms\n",
                 what, d[d.size() / 2], d[std::min(d.size() - 1, d.size() * 99 / 100)], d.back());
+    // A few late taps tell where their time went; hundreds only bury the figures.
+    if (f.late.size() > 20) return;
     for (const auto& [delay, after] : f.late)
         std::printf("%s: a tap read late: its delay %.3f ms, the key's poll %.3f ms after the tap\n", what, delay, after);
 }
