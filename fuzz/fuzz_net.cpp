@@ -1,6 +1,7 @@
 // A network message is input from anyone on the network: every decoder
 // takes it or refuses it without reading outside it, and whatever one takes
 // can be walked to its end (every frame, poll, batch and run) safely.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -54,5 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     net::Screen screen;
     if (net::readScreen(data, size, screen) && screen.kind == net::ScreenKind::picture)
         net::decodeRuns(screen, g_pixels.data(), 800);
+    net::PaletteColours colours;
+    if (net::readPalette(data, size, colours)) {
+        fuzz::check(size == 1 + net::kPaletteBytes, "a palette is whole");
+        std::vector<uint8_t> again;
+        net::writePalette(again, colours.rgb);
+        fuzz::check(std::equal(again.begin(), again.end(), data), "a palette reads back as written");
+    }
+    net::Overlay overlay;
+    if (net::readOverlay(data, size, overlay)) {
+        fuzz::check(overlay.length <= net::kMaxOverlayLength && overlay.text[overlay.length] == '\0', "a line bounded");
+        for (uint8_t i = 0; i < overlay.length; ++i)
+            fuzz::check(overlay.text[i] >= 0x20 && overlay.text[i] <= 0x7E, "a printable line");
+        std::vector<uint8_t> again;
+        net::writeOverlay(again, overlay.text);
+        fuzz::check(again.size() == size && std::equal(again.begin(), again.end(), data), "a line reads back as written");
+    }
     return 0;
 }

@@ -311,6 +311,14 @@ void writeNetSeeds(const fs::path& folder) {
     m.clear();
     net::writeBye(m);
     put(folder / "bye", m);
+    m.clear();
+    uint8_t rgb[net::kPaletteBytes];
+    for (size_t i = 0; i < sizeof rgb; ++i) rgb[i] = static_cast<uint8_t>(i * 5);
+    net::writePalette(m, rgb);
+    put(folder / "palette", m);
+    m.clear();
+    net::writeOverlay(m, "REPLAY - PAUSED");
+    put(folder / "overlay", m);
 }
 
 // Phone messages: a phone joining, steering and naming itself, as records

@@ -166,8 +166,9 @@ int runGame(int argc, char** argv) {
     std::fputs(dataFileProblems(dataFolder()).c_str(), stderr);
     loadSettings(stderr);
     // Phones that played last time find the server listening at once; the
-    // code is new, so they scan it again from the phones screen.
-    if (replayFile == nullptr && settingOn("phones") && !phonesOn())
+    // code is new, so they scan it again from the phones screen. A joined
+    // game's seats are the host's: a phone joins the host, never this one.
+    if (replayFile == nullptr && !g_joinedGame && settingOn("phones") && !phonesOn())
         std::fprintf(stderr, "brask: the phone server found no free port from %d on\n", static_cast<int>(g_phonesPort));
     const bool started = startUp(replayFile, networkBeforeFrames);
     // A failed start-up has requested the close itself; the loop takes the

@@ -1,5 +1,6 @@
 #include "app/host_frame.h"
 
+#include <cstring>
 #include <vector>
 
 #include "game/field_hash.h"
@@ -15,6 +16,7 @@
 #include "screens/replay_screen.h"
 #include "screens/round_screen.h"
 #include "game/play_control.h"
+#include "platform/platform.h"
 #include "video/display.h"
 
 namespace {
@@ -33,7 +35,14 @@ struct HostFrame {
     uint32_t presentsSeen = 0;
     std::vector<uint8_t> message;
     std::vector<uint8_t> scratch;
+    // What the machines were last told of the colours and the overlay line.
+    uint8_t sentColours[net::kPaletteBytes] = {};
+    bool coloursSent = false;
+    char sentOverlay[platform::kOverlayLength + 1] = {};
+    bool overlaySent = false;
 };
+
+static_assert(net::kMaxOverlayLength == platform::kOverlayLength);
 
 HostFrame* s_host = nullptr;
 
@@ -56,18 +65,49 @@ void mixMachines(uint8_t state[kKeyCodeCount]) {
     h.delay.pass(state);
 }
 
-void push(uint8_t kind, const uint8_t* bytes, size_t size) {
+// False when the ring has no room for it now.
+bool push(uint8_t kind, const uint8_t* bytes, size_t size) {
     HostFrame& h = *s_host;
     h.message.clear();
     h.message.push_back(kind);
     h.message.insert(h.message.end(), bytes, bytes + size);
-    g_netLink->fromFrame.push(h.message.data(), h.message.size());
+    return g_netLink->fromFrame.push(h.message.data(), h.message.size());
 }
 
 net::ScreenKind screenNow() {
     if (s_host->inRound || g_keyboard->keyHandler.load() == playKeys) return net::ScreenKind::round;
     if (g_screen == 1 && !g_replayShown) return net::ScreenKind::title;
     return net::ScreenKind::picture;
+}
+
+void sendColours() {
+    HostFrame& h = *s_host;
+    uint8_t colours[net::kPaletteBytes];
+    const Palette& palette = g_display->shownPalette();
+    for (int i = 0; i < 256; ++i) {
+        colours[3 * i] = palette.entries[i].red;
+        colours[3 * i + 1] = palette.entries[i].green;
+        colours[3 * i + 2] = palette.entries[i].blue;
+    }
+    if (h.coloursSent && std::memcmp(colours, h.sentColours, sizeof colours) == 0) return;
+    h.scratch.clear();
+    net::writePalette(h.scratch, colours);
+    // A full ring: it goes at a later frame.
+    if (!push(handoff::kPalette, h.scratch.data(), h.scratch.size())) return;
+    std::memcpy(h.sentColours, colours, sizeof colours);
+    h.coloursSent = true;
+}
+
+void sendOverlay() {
+    HostFrame& h = *s_host;
+    char text[platform::kOverlayLength + 1];
+    platform::displayOverlayText(text);
+    if (h.overlaySent && std::strcmp(text, h.sentOverlay) == 0) return;
+    h.scratch.clear();
+    net::writeOverlay(h.scratch, text);
+    if (!push(handoff::kOverlay, h.scratch.data(), h.scratch.size())) return;
+    std::memcpy(h.sentOverlay, text, sizeof text);
+    h.overlaySent = true;
 }
 
 void sendScreen() {
@@ -148,6 +188,9 @@ void hostAfterPlay() {
 
 void hostBeforePresent() {
     refreshHostingLines();
+    // The colours before any picture drawn in them.
+    sendColours();
+    sendOverlay();
     sendScreen();
 }
 

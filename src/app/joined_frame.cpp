@@ -19,6 +19,8 @@
 #include "screens/round_screen.h"
 #include "video/arena.h"
 #include "video/display.h"
+#include "video/palette.h"
+#include "video/picture.h"
 
 int g_joinedExitCode = 0;
 
@@ -37,7 +39,10 @@ struct JoinedFrame {
     int32_t delay = 1;
     std::vector<uint64_t> hashes;  // the host's hash after every kHashEvery-th frame
     bool lastPlay = true;
-    bool pauseShown = false;
+    // The line over the picture: the host's outside a round, PAUSED inside
+    // one when this machine's own play of it stands still.
+    char hostOverlay[net::kMaxOverlayLength + 1] = {};
+    char overlayShown[net::kMaxOverlayLength + 1] = {};
     std::vector<uint8_t> screen;  // the newest screen message, shown outside rounds
     bool screenFresh = false;
     net::ScreenKind screenKind = net::ScreenKind::round;
@@ -80,6 +85,26 @@ void joinedKeys(const KeyState& keys) {
     j.batch.push_back(handoff::kKeyBatch);
     net::writeCodeList(j.batch, changed, count);
     g_netLink->fromFrame.push(j.batch.data(), j.batch.size());
+}
+
+// The host's colours for this machine's own: its pictures and rounds are
+// drawn in them, and the title picture, matched to this machine's palette
+// as it loaded, is matched to them too.
+void takeColours(const uint8_t* rgb) {
+    const Palette before = g_display->shownPalette();
+    if (!g_display->takeColours(rgb)) return;
+    const Palette& after = g_display->shownPalette();
+    uint8_t table[256];
+    bool same = true;
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry& e = before.entries[i];
+        const PaletteEntry& f = after.entries[i];
+        same = same && e.red == f.red && e.green == f.green && e.blue == f.blue;
+        table[i] = nearestPaletteIndex(after, e.red, e.green, e.blue);
+    }
+    if (same) return;
+    for (Picture* picture : {g_titlePicture, g_titleCopy})
+        if (picture != nullptr) picture->remap(table);
 }
 
 // One poll of a frame record in the replay's own poll format.
@@ -199,6 +224,16 @@ bool take(const std::vector<uint8_t>& m) {
         j.screen.assign(m.begin() + 1, m.end());
         j.screenFresh = true;
         return true;
+    case handoff::kHostPalette: {
+        net::PaletteColours colours;
+        if (net::readPalette(body, size, colours)) takeColours(colours.rgb);
+        return true;
+    }
+    case handoff::kHostOverlay: {
+        net::Overlay overlay;
+        if (net::readOverlay(body, size, overlay)) std::memcpy(j.hostOverlay, overlay.text, sizeof overlay.text);
+        return true;
+    }
     case handoff::kHostEnded:
         leave(0, std::string(m.begin() + 1, m.end()).c_str());
         return true;
@@ -241,12 +276,14 @@ void showScreen(FrameState& state) {
     if (j.screenKind == net::ScreenKind::title) titleStep(state);
 }
 
-void showPause() {
+void showOverlay() {
     JoinedFrame& j = *s_joined;
-    const bool paused = j.inRound && !j.lastPlay;
-    if (paused == j.pauseShown) return;
-    j.pauseShown = paused;
-    platform::displaySetOverlay(paused ? "PAUSED" : nullptr);
+    // The host says PAUSED when it pauses, but this machine plays that frame
+    // a little later: in a round it shows its own play's pause.
+    const char* wanted = j.inRound ? (j.lastPlay ? "" : "PAUSED") : j.hostOverlay;
+    if (std::strcmp(wanted, j.overlayShown) == 0) return;
+    std::snprintf(j.overlayShown, sizeof j.overlayShown, "%s", wanted);
+    platform::displaySetOverlay(wanted);
 }
 
 }  // namespace
@@ -281,6 +318,6 @@ void runJoinedFrame(FrameState& state) {
     } else {
         showScreen(state);
     }
-    showPause();
+    showOverlay();
     g_display->present();
 }

@@ -12,6 +12,8 @@ constexpr uint8_t kFrame = 'F';       // a frame record
 constexpr uint8_t kScreen = 'S';      // a screen message, ready to send
 constexpr uint8_t kKeyBatch = 'K';    // joined machine: u16 count, then its local codes that changed
 constexpr uint8_t kLeave = 'Q';       // joined machine: the player left
+constexpr uint8_t kPalette = 'P';     // host: a palette message, ready to send
+constexpr uint8_t kOverlay = 'O';     // host: an overlay message, ready to send
 
 // Network thread to frame thread.
 constexpr uint8_t kMachineKeys = 'k';     // host: machine u8, u16 count, codes
@@ -21,6 +23,8 @@ constexpr uint8_t kWelcome = 'w';         // joined: machine u8
 constexpr uint8_t kStartRound = 'r';      // joined: delay u8, then the start state
 constexpr uint8_t kRoundFrame = 'f';      // joined: a frame record
 constexpr uint8_t kShowScreen = 's';      // joined: a screen message
+constexpr uint8_t kHostPalette = 'p';     // joined: a palette message
+constexpr uint8_t kHostOverlay = 'o';     // joined: an overlay message
 constexpr uint8_t kHostEnded = 'b';       // joined: the host ended the game
 constexpr uint8_t kHostLost = 'l';        // joined: why the link is gone, as text
 

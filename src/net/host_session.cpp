@@ -44,18 +44,27 @@ void HostSession::takeFrameNews() {
             current_.at.clear();
             roundStart_.clear();
             net::writeRoundStart(roundStart_, round_, static_cast<uint8_t>(delay.load()), body, size);
-            for (const Peer& peer : peers_)
-                if (peer.machine != 0) send(peer, net::kReliableChannel, roundStart_);
+            sendAdmitted(roundStart_);
         } else if (kind == handoff::kFrame) {
             current_.at.push_back(static_cast<uint32_t>(current_.bytes.size()));
             current_.bytes.insert(current_.bytes.end(), body, body + size);
             news_ = true;
         } else if (kind == handoff::kScreen) {
             screen_.assign(body, body + size);
-            for (const Peer& peer : peers_)
-                if (peer.machine != 0) send(peer, net::kReliableChannel, screen_);
+            sendAdmitted(screen_);
+        } else if (kind == handoff::kPalette) {
+            palette_.assign(body, body + size);
+            sendAdmitted(palette_);
+        } else if (kind == handoff::kOverlay) {
+            overlay_.assign(body, body + size);
+            sendAdmitted(overlay_);
         }
     }
+}
+
+void HostSession::sendAdmitted(const std::vector<uint8_t>& bytes) {
+    for (const Peer& peer : peers_)
+        if (peer.machine > 0) send(peer, net::kReliableChannel, bytes);
 }
 
 bool HostSession::barred(uint32_t address) {
@@ -135,7 +144,9 @@ void HostSession::admit(Peer& peer, const uint8_t* data, size_t size) {
     peer.nextFrame = 0;
     net::writeWelcome(message_, {static_cast<uint8_t>(machine)});
     send(peer, net::kReliableChannel, message_);
-    if (!screen_.empty()) send(peer, net::kReliableChannel, screen_);
+    // The colours first: every picture and round after them is drawn in them.
+    for (const std::vector<uint8_t>* news : {&palette_, &overlay_, &screen_})
+        if (!news->empty()) send(peer, net::kReliableChannel, *news);
     if (!roundStart_.empty()) send(peer, net::kReliableChannel, roundStart_);
     tellFrame(handoff::kMachineJoined, machine);
     int32_t gone = machine;

@@ -70,6 +70,8 @@ private:
     // The round before, for a machine that has not got its end yet.
     RoundFrames previous_;
     std::vector<uint8_t> screen_;      // the newest screen message
+    std::vector<uint8_t> palette_;     // the newest palette message
+    std::vector<uint8_t> overlay_;     // the newest overlay message
     std::vector<uint8_t> message_;
     std::vector<uint8_t> scratch_;
     bool news_ = false;
@@ -83,6 +85,7 @@ private:
     void sendFrames(Peer& peer);
     void remove(size_t index, bool drop);
     void tellFrame(uint8_t kind, int32_t machine);
+    void sendAdmitted(const std::vector<uint8_t>& bytes);
     bool barred(uint32_t address);
     void noteWrongCode(uint32_t address);
     int32_t numberFor(uint64_t token) const;

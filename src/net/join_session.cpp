@@ -64,6 +64,13 @@ void JoinSession::takeFrames(const net::Frames& frames) {
     }
 }
 
+void JoinSession::pass(uint8_t kind, const uint8_t* data, size_t size) {
+    scratch_.clear();
+    scratch_.push_back(kind);
+    scratch_.insert(scratch_.end(), data, data + size);
+    toFrame_.push(scratch_.data(), scratch_.size());
+}
+
 bool JoinSession::take(const uint8_t* data, size_t size) {
     net::Kind kind;
     if (!net::readKind(data, size, kind)) return false;
@@ -110,10 +117,19 @@ bool JoinSession::take(const uint8_t* data, size_t size) {
     case net::Kind::screen: {
         net::Screen screen;
         if (!net::readScreen(data, size, screen) || machine == 0) return false;
-        scratch_.clear();
-        scratch_.push_back(handoff::kShowScreen);
-        scratch_.insert(scratch_.end(), data, data + size);
-        toFrame_.push(scratch_.data(), scratch_.size());
+        pass(handoff::kShowScreen, data, size);
+        return true;
+    }
+    case net::Kind::palette: {
+        net::PaletteColours colours;
+        if (!net::readPalette(data, size, colours) || machine == 0) return false;
+        pass(handoff::kHostPalette, data, size);
+        return true;
+    }
+    case net::Kind::overlay: {
+        net::Overlay overlay;
+        if (!net::readOverlay(data, size, overlay) || machine == 0) return false;
+        pass(handoff::kHostOverlay, data, size);
         return true;
     }
     case net::Kind::bye:

@@ -51,6 +51,8 @@ private:
     uint32_t now() { return transport_.now(transport_.self); }
     void handle(const platform::NetEvent& event);
     bool take(const uint8_t* data, size_t size);
+    // A message as it came, to the frame thread behind kind.
+    void pass(uint8_t kind, const uint8_t* data, size_t size);
     void takeFrames(const net::Frames& frames);
     void acknowledge(uint32_t nextSeq);
     void sendKeys();

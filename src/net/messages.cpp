@@ -42,7 +42,7 @@ const char* refusalText(Refusal reason) {
 }
 
 bool readKind(const uint8_t* data, size_t size, Kind& kind) {
-    if (size == 0 || data[0] < static_cast<uint8_t>(Kind::hello) || data[0] > static_cast<uint8_t>(Kind::bye))
+    if (size == 0 || data[0] < static_cast<uint8_t>(Kind::hello) || data[0] > static_cast<uint8_t>(Kind::overlay))
         return false;
     kind = static_cast<Kind>(data[0]);
     return true;
@@ -102,6 +102,40 @@ bool readRefused(const uint8_t* data, size_t size, Refusal& reason) {
 }
 
 void writeBye(std::vector<uint8_t>& out) { out.push_back(static_cast<uint8_t>(Kind::bye)); }
+
+void writePalette(std::vector<uint8_t>& out, const uint8_t rgb[kPaletteBytes]) {
+    out.push_back(static_cast<uint8_t>(Kind::palette));
+    out.insert(out.end(), rgb, rgb + kPaletteBytes);
+}
+
+bool readPalette(const uint8_t* data, size_t size, PaletteColours& colours) {
+    WireReader in(data, size);
+    if (!start(in, Kind::palette)) return false;
+    colours.rgb = in.bytes(kPaletteBytes);
+    return in.atEnd();
+}
+
+void writeOverlay(std::vector<uint8_t>& out, const char* text) {
+    const size_t length = text != nullptr ? strnlen(text, kMaxOverlayLength) : 0;
+    out.push_back(static_cast<uint8_t>(Kind::overlay));
+    out.push_back(static_cast<uint8_t>(length));
+    out.insert(out.end(), text, text + length);
+}
+
+bool readOverlay(const uint8_t* data, size_t size, Overlay& overlay) {
+    WireReader in(data, size);
+    if (!start(in, Kind::overlay)) return false;
+    const uint8_t length = in.u8();
+    if (in.failed || length > kMaxOverlayLength) return false;
+    const uint8_t* text = in.bytes(length);
+    if (text == nullptr || !in.atEnd()) return false;
+    for (uint8_t i = 0; i < length; ++i)
+        if (text[i] < 0x20 || text[i] > 0x7E) return false;
+    std::memcpy(overlay.text, text, length);
+    overlay.text[length] = '\0';
+    overlay.length = length;
+    return true;
+}
 
 void writeKeysHead(std::vector<uint8_t>& out, const Keys& keys) {
     WireWriter w(out);

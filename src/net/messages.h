@@ -20,7 +20,8 @@ constexpr uint16_t kDefaultPort = 8961;
 constexpr uint8_t kReliableChannel = 0;
 constexpr uint8_t kInputChannel = 1;
 constexpr uint8_t kChannelCount = 2;
-constexpr uint16_t kProtocolVersion = 1;
+// 2: the host's palette and its words over the picture reach the machines.
+constexpr uint16_t kProtocolVersion = 2;
 constexpr uint8_t kMagic[4] = {'B', 'R', 'N', 'T'};
 constexpr int32_t kHostMachine = 1;  // machines 2 to kLastMachine join
 // What one datagram of the input channel is kept below, so it is never cut
@@ -30,8 +31,10 @@ constexpr uint16_t kMaxBatches = 128;   // key batches in one message
 constexpr uint16_t kMaxFrames = 255;    // frame records in one message
 constexpr uint16_t kMaxPolls = 1001;    // polls of one frame: 1 + the most wait states
 constexpr uint32_t kMaxScreenBytes = 2 * 800 * 600;
+constexpr size_t kPaletteBytes = 256 * 3;  // red, green, blue of each entry
+constexpr uint8_t kMaxOverlayLength = 40;  // the present's line over the picture
 
-enum class Kind : uint8_t { hello = 1, welcome, refused, keys, frames, roundStart, screen, bye };
+enum class Kind : uint8_t { hello = 1, welcome, refused, keys, frames, roundStart, screen, bye, palette, overlay };
 
 enum class Refusal : uint8_t { wrongCode = 1, full, tooManyTries, version };
 const char* refusalText(Refusal reason);
@@ -122,6 +125,19 @@ struct Screen {
     size_t runBytes = 0;
 };
 
+// The host's colours, which its pictures and its rounds are drawn in: a
+// joined machine takes them for its own, whatever its files hold.
+struct PaletteColours {
+    const uint8_t* rgb = nullptr;  // kPaletteBytes
+};
+
+// The line the host shows over the picture (PAUSED, REPLAY, DEMO), drawn by
+// each machine's present, never into the picture; empty for none.
+struct Overlay {
+    char text[kMaxOverlayLength + 1] = {};
+    uint8_t length = 0;
+};
+
 // Decodes the message's kind; false for an empty message or an unknown kind.
 bool readKind(const uint8_t* data, size_t size, Kind& kind);
 // Each decoder takes the whole message, kind byte included, and is true only
@@ -133,11 +149,17 @@ bool readKeys(const uint8_t* data, size_t size, Keys& keys);
 bool readFrames(const uint8_t* data, size_t size, Frames& frames);
 bool readRoundStart(const uint8_t* data, size_t size, RoundStart& start);
 bool readScreen(const uint8_t* data, size_t size, Screen& screen);
+bool readPalette(const uint8_t* data, size_t size, PaletteColours& colours);
+// Printable ASCII only: the text is drawn, and nothing else reaches a face.
+bool readOverlay(const uint8_t* data, size_t size, Overlay& overlay);
 
 void writeHello(std::vector<uint8_t>& out, const Hello& hello);
 void writeWelcome(std::vector<uint8_t>& out, const Welcome& welcome);
 void writeRefused(std::vector<uint8_t>& out, Refusal reason);
 void writeBye(std::vector<uint8_t>& out);
+void writePalette(std::vector<uint8_t>& out, const uint8_t rgb[kPaletteBytes]);
+// text is cut after kMaxOverlayLength characters; nullptr is no line.
+void writeOverlay(std::vector<uint8_t>& out, const char* text);
 // The fixed part of a Keys or Frames message; the caller appends the batches
 // (u16 count, then the codes) or the frame records.
 void writeKeysHead(std::vector<uint8_t>& out, const Keys& keys);

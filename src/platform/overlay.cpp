@@ -58,6 +58,11 @@ void displaySetOverlay(const char* text) {
     g_overlayVersion.fetch_add(1, std::memory_order_release);
 }
 
+void displayOverlayText(char (&text)[kOverlayLength + 1]) {
+    std::lock_guard<std::mutex> lock(g_overlayMutex);
+    std::memcpy(text, g_overlay.text, sizeof text);
+}
+
 void displaySetOverlayStyle(const Font* font, uint8_t textColour, uint8_t boxColour) {
     std::lock_guard<std::mutex> lock(g_overlayMutex);
     g_overlay.font = font;

@@ -203,8 +203,11 @@ void displayRelease();
 // or "" removes it.
 constexpr int32_t kOverlayLength = 40;
 void displaySetOverlay(const char* text);
-// Main thread, while the frame thread is not running (set-up, shutdown).
-// The face and the palette indices of the overlay's text and box; font
+// Any thread. The line set last ("" for none), for a host that shows it on
+// the machines that joined it too.
+void displayOverlayText(char (&text)[kOverlayLength + 1]);
+// Main thread at set-up and shutdown; the frame thread of a joined game
+// when the host's colours arrive. The face and the palette indices of the overlay's text and box; font
 // nullptr means the built-in face. The font must outlive the setting.
 // Until set: the built-in face, index 255 on index 0.
 void displaySetOverlayStyle(const Font* font, uint8_t textColour, uint8_t boxColour);

@@ -5,6 +5,7 @@
 #include "video/display.h"
 
 #include <cstdio>
+#include <new>
 
 #include "platform/file_places.h"
 #include "platform/platform.h"
@@ -99,6 +100,19 @@ int32_t Display::attachPalette(const char* fileName) {
     lastResult = platform::kOk;
     styleOverlay();
     return 1;
+}
+
+bool Display::takeColours(const uint8_t rgb[768]) {
+    if (palette == nullptr) {
+        palette = new (std::nothrow) Palette(defaultPalette());
+        if (palette == nullptr) return false;
+    }
+    for (int i = 0; i < 256; ++i)
+        palette->entries[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], palette->entries[i].flags};
+    // The overlay's text and box entries are the nearest in these colours.
+    styleOverlay();
+    markAllDrawn();
+    return true;
 }
 
 void Display::lendFrame(const platform::PaintedRect& painted) {

@@ -63,6 +63,10 @@ public:
     // other start-up work runs; setUp then takes it.
     static void prepareTextFace(int32_t modeHeight);
     int32_t attachPalette(const char* fileName);
+    // Frame thread: the colours of another machine's palette (red, green,
+    // blue of each entry) from now on; the next present shows every row in
+    // them. False, and nothing changed, without memory for a palette.
+    bool takeColours(const uint8_t rgb[768]);
     void clear();
     void present();
     // For a frame that paints every pixel of painted afresh (the title): has

@@ -40,6 +40,14 @@ Picture::~Picture() {
     pixels = nullptr;
 }
 
+void Picture::remap(const uint8_t table[256]) {
+    if (pixels == nullptr) return;
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        for (int32_t x = 0; x < width; ++x) row[x] = table[row[x]];
+    }
+}
+
 bool Picture::resize(int32_t newWidth, int32_t newHeight) {
     if (pixels == nullptr || newWidth <= 0 || newHeight <= 0) return false;
     // The decoder's allocator, so that imageFree releases either.

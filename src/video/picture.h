@@ -24,6 +24,8 @@ public:
     // newWidth bytes apart. false, and the picture unchanged, when it is
     // empty, the size is not positive or there is no memory.
     bool resize(int32_t newWidth, int32_t newHeight);
+    // Every pixel v becomes table[v]: the same picture in another palette.
+    void remap(const uint8_t table[256]);
 };
 
 struct Rect {

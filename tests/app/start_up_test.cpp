@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/data_files.h"
+#include "app/frame_thread.h"
 #include "app/game_main.h"
 #include "app/message_loop.h"
 #include "effects/explosion.h"
@@ -18,8 +20,10 @@
 #include "game/play_control.h"
 #include "game/player.h"
 #include "input/keyboard.h"
+#include "net/net_link.h"
 #include "platform/file_places.h"
 #include "platform/headless/headless.h"
+#include "platform/network.h"
 #include "screens/main_menu.h"
 #include "screens/round_screen.h"
 #include "screens/window_events.h"
@@ -298,4 +302,39 @@ TEST_F(StartUpTest, TheExitStatusTellsHowTheRunEnded) {
     headless::injectWindowEvent(platform::WindowEvent::closeRequested);
     EXPECT_EQ(run({"brask"}), 0);
     EXPECT_FALSE(headless::windowOptions().windowed);
+}
+
+// A joined game's seats are the host's: its own phone server stays off even
+// when its settings say phones are on, while a game of its own starts it.
+TEST_F(StartUpTest, AJoinedGameStartsNoPhoneServerOfItsOwn) {
+    using Args = std::vector<std::string>;
+    auto run = [](Args args) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        return runGame(static_cast<int>(argv.size()), argv.data());
+    };
+    std::ofstream("brask.conf") << "phones = on\n";
+
+    platform::windowDestroy();
+    headless::injectWindowEvent(platform::WindowEvent::closeRequested);
+    EXPECT_EQ(run({"brask"}), 0);
+    EXPECT_EQ(headless::phoneServerStarts(), 1);
+
+    TearDown();
+    SetUp();
+    // A host on loopback, on a port nobody else holds.
+    NetLink host;
+    std::string failure;
+    uint16_t port = 0;
+    for (uint16_t tried = static_cast<uint16_t>(30000 + platform::netRandom() % 20000); port == 0; ++tried)
+        if (host.startHost(tried, failure)) port = tried;
+    platform::windowDestroy();
+    headless::injectWindowEvent(platform::WindowEvent::closeRequested);
+    ::testing::internal::CaptureStdout();
+    const int status = run({"brask", "--join", "127.0.0.1:" + std::to_string(port), codeText(host.code)});
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    g_joinedGame = false;
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(said.find("as machine 2"), std::string::npos) << said;
+    EXPECT_EQ(headless::phoneServerStarts(), 0);
 }

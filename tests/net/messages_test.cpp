@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "net/frame_feed.h"
@@ -56,6 +58,20 @@ std::vector<uint8_t> screenMessage() {
     return out;
 }
 
+std::vector<uint8_t> paletteMessage() {
+    uint8_t rgb[net::kPaletteBytes];
+    for (size_t i = 0; i < sizeof rgb; ++i) rgb[i] = static_cast<uint8_t>(255 - i % 256);
+    std::vector<uint8_t> out;
+    net::writePalette(out, rgb);
+    return out;
+}
+
+std::vector<uint8_t> overlayMessage(const char* text) {
+    std::vector<uint8_t> out;
+    net::writeOverlay(out, text);
+    return out;
+}
+
 bool decodesAny(const std::vector<uint8_t>& m) {
     net::Hello hello;
     uint16_t version;
@@ -65,7 +81,9 @@ bool decodesAny(const std::vector<uint8_t>& m) {
     net::Screen screen;
     net::Welcome welcome;
     net::Refusal refusal;
-    const bool any = net::readHello(m.data(), m.size(), hello, version) ||
+    net::PaletteColours colours;
+    net::Overlay overlay;
+    const bool any = net::readPalette(m.data(), m.size(), colours) || net::readOverlay(m.data(), m.size(), overlay) || net::readHello(m.data(), m.size(), hello, version) ||
                      net::readKeys(m.data(), m.size(), *keys) || net::readFrames(m.data(), m.size(), frames) ||
                      net::readRoundStart(m.data(), m.size(), start) || net::readScreen(m.data(), m.size(), screen) ||
                      net::readWelcome(m.data(), m.size(), welcome) || net::readRefused(m.data(), m.size(), refusal);
@@ -127,6 +145,28 @@ TEST(NetMessages, EveryMessageDecodesAsWritten) {
     EXPECT_EQ(round.delay, 2);
     ASSERT_EQ(round.startBytes, 3u);
     EXPECT_EQ(round.start[2], 9);
+
+    const std::vector<uint8_t> paletteBytes = paletteMessage();
+    net::PaletteColours colours;
+    ASSERT_TRUE(net::readPalette(paletteBytes.data(), paletteBytes.size(), colours));
+    EXPECT_EQ(colours.rgb[0], 255);
+    EXPECT_EQ(colours.rgb[net::kPaletteBytes - 1], 255 - (net::kPaletteBytes - 1) % 256);
+
+    // The line as the present shows it, cut where the present cuts it.
+    struct Line {
+        const char* written;
+        const char* read;
+    };
+    const std::string longest(net::kMaxOverlayLength, 'W');
+    const std::string longer = longest + "XYZ";
+    for (const Line& l : {Line{"REPLAY - PAUSED", "REPLAY - PAUSED"}, Line{nullptr, ""}, Line{"", ""},
+                          Line{longer.c_str(), longest.c_str()}}) {
+        const std::vector<uint8_t> bytes = overlayMessage(l.written);
+        net::Overlay overlay;
+        ASSERT_TRUE(net::readOverlay(bytes.data(), bytes.size(), overlay)) << l.read;
+        EXPECT_STREQ(overlay.text, l.read);
+        EXPECT_EQ(overlay.length, std::strlen(l.read));
+    }
 }
 
 TEST(NetMessages, APictureComesBackPixelForPixel) {
@@ -174,6 +214,16 @@ TEST(NetMessages, MalformedMessagesAreRefused) {
              m[6] = 2;
              return m;
          }},
+        {"palette: one entry short", [] { auto m = paletteMessage(); m.resize(m.size() - 3); return m; }},
+        {"palette: a byte too many", [] { auto m = paletteMessage(); m.push_back(0); return m; }},
+        {"overlay: longer than the line", [] {
+             std::vector<uint8_t> m = {static_cast<uint8_t>(net::Kind::overlay), net::kMaxOverlayLength + 1};
+             m.resize(m.size() + net::kMaxOverlayLength + 1, 'A');
+             return m;
+         }},
+        {"overlay: a control character", [] { auto m = overlayMessage("PAUSED"); m[4] = '\n'; return m; }},
+        {"overlay: a byte past its text", [] { auto m = overlayMessage("DEMO"); m.push_back('!'); return m; }},
+        {"overlay: a length past the end", [] { auto m = overlayMessage("DEMO"); m[1] = 5; return m; }},
         {"an unknown kind", [] { return std::vector<uint8_t>{0x55, 1, 2}; }},
         {"nothing at all", [] { return std::vector<uint8_t>{}; }},
     };
@@ -190,7 +240,8 @@ TEST(NetMessages, MalformedMessagesAreRefused) {
     // Every cut-off prefix of every well-formed message is refused.
     std::vector<uint8_t> hello;
     net::writeHello(hello, {1, 2});
-    for (const std::vector<uint8_t>& whole : {hello, keysMessage({{1, 2}, {3}}), framesMessage(), screenMessage()})
+    for (const std::vector<uint8_t>& whole : {hello, keysMessage({{1, 2}, {3}}), framesMessage(), screenMessage(),
+                                              paletteMessage(), overlayMessage("REPLAY")})
         for (size_t cut = 0; cut < whole.size(); ++cut)
             EXPECT_FALSE(decodesAny(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut))))
                 << "cut at " << cut << " of " << whole.size();

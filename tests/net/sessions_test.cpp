@@ -239,3 +239,62 @@ TEST(NetSessions, TheEndOfTheHostReachesEveryMachine) {
         EXPECT_TRUE(j->session->over);
     }
 }
+
+// The host's colours, its line over the picture and its screen reach a
+// machine that joins later, the colours first, and every change reaches
+// every machine; a peer refused gets none of them (the setup screen shows
+// the code it lacks).
+TEST(NetSessions, TheHostsColoursLineAndScreenReachAdmittedMachinesOnly) {
+    Network n;
+    uint8_t rgb[net::kPaletteBytes];
+    for (size_t i = 0; i < sizeof rgb; ++i) rgb[i] = static_cast<uint8_t>(i * 7);
+    auto handOver = [&n](uint8_t kind, const std::vector<uint8_t>& message) {
+        std::vector<uint8_t> m = {kind};
+        m.insert(m.end(), message.begin(), message.end());
+        ASSERT_TRUE(n.hostFromFrame.push(m.data(), m.size()));
+    };
+    std::vector<uint8_t> palette, overlay, screen;
+    net::writePalette(palette, rgb);
+    net::writeOverlay(overlay, "DEMO");
+    const std::vector<uint8_t> pixels(800 * 600, 3);
+    net::writeScreen(screen, net::ScreenKind::picture, pixels.data(), 800, 800, 600);
+    handOver(handoff::kScreen, screen);
+    handOver(handoff::kOverlay, overlay);
+    handOver(handoff::kPalette, palette);
+    n.run(2);
+
+    Joined& late = n.join(kCode, 1, 0x0A000002);
+    int32_t number = 0;
+    platform::Transport* raw = n.net.join(0x0A000005, &number);
+    n.run(3);
+    std::vector<uint8_t> hello;
+    net::writeHello(hello, {kCode + 1, 9});
+    raw->send(raw->self, 0, net::kReliableChannel, hello.data(), hello.size());
+    std::vector<uint8_t> rawKinds;
+    for (int i = 0; i < 20; ++i) {
+        n.tick();
+        platform::NetEvent event;
+        while (raw->next(raw->self, event, 0))
+            if (event.kind == platform::NetEvent::Kind::received && event.size > 0) rawKinds.push_back(event.data[0]);
+    }
+    EXPECT_EQ(rawKinds, std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::refused)});
+
+    std::vector<uint8_t> kinds;
+    for (const auto& m : late.got) kinds.push_back(m[0]);
+    const std::vector<uint8_t> expected = {handoff::kWelcome, handoff::kHostPalette, handoff::kHostOverlay,
+                                           handoff::kShowScreen};
+    ASSERT_EQ(kinds, expected);
+    net::PaletteColours colours;
+    ASSERT_TRUE(net::readPalette(late.got[1].data() + 1, late.got[1].size() - 1, colours));
+    EXPECT_TRUE(std::equal(rgb, rgb + sizeof rgb, colours.rgb));
+
+    overlay.clear();
+    net::writeOverlay(overlay, "REPLAY - PAUSED");
+    handOver(handoff::kOverlay, overlay);
+    n.run(3);
+    const auto lines = ofKind(late.got, handoff::kHostOverlay);
+    ASSERT_EQ(lines.size(), 2u);
+    net::Overlay line;
+    ASSERT_TRUE(net::readOverlay(lines[1].data() + 1, lines[1].size() - 1, line));
+    EXPECT_STREQ(line.text, "REPLAY - PAUSED");
+}

@@ -127,6 +127,8 @@ bool phoneOpen(int32_t connection);
 std::string phoneJoinCode();
 // The machine's addresses as phoneAddresses gives them (one, by default).
 void setPhoneAddresses(std::vector<std::string> addresses);
+// How often the server was started since the reset.
+int32_t phoneServerStarts();
 // phoneServerStart fails (as with every port taken) from now on, or not.
 void failPhoneServer(bool fail);
 

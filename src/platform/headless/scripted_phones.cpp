@@ -21,6 +21,7 @@ struct TwinState {
     std::mutex mutex;  // guards everything but the inbox, which guards itself
     bool running = false;
     bool failStart = false;
+    int32_t starts = 0;  // since the reset
     int32_t port = 0;
     platform::PhoneServerOptions options;
     std::vector<std::string> addresses{"192.168.1.5"};
@@ -52,6 +53,7 @@ bool phoneServerStart(const PhoneServerOptions& options) {
     std::lock_guard lock(state.mutex);
     if (state.failStart) return false;
     state.running = true;
+    ++state.starts;
     state.options = options;
     state.port = options.port;
     state.inbox.start(options.joinCode, options.decoder);
@@ -164,6 +166,11 @@ void setPhoneAddresses(std::vector<std::string> addresses) {
     twin().addresses = std::move(addresses);
 }
 
+int32_t phoneServerStarts() {
+    std::lock_guard lock(twin().mutex);
+    return twin().starts;
+}
+
 void failPhoneServer(bool fail) {
     std::lock_guard lock(twin().mutex);
     twin().failStart = fail;
@@ -177,6 +184,7 @@ void resetPhones() {
     std::lock_guard lock(state.mutex);
     state.lines.clear();
     state.failStart = false;
+    state.starts = 0;
     state.addresses = {"192.168.1.5"};
     state.options = platform::PhoneServerOptions{};
 }
