@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # A host and a joined game on loopback, each on a virtual X server of its
 # own: the host's seat 2 dialog takes a key pressed on the joined machine,
-# both screens show the same setup screen, a round in which both machines
-# steer ends with the same lastround.rpl on both and the same statistics
-# screen, and when the host ends the joined game says so and exits 0.
+# both screens show the same setup screen in the host's colours (the joined
+# machine's own files have others), a round in which both machines steer
+# looks the same paused, ends with the same lastround.rpl on both and the
+# same statistics screen, a replay watched with R looks the same paused with
+# its word over it, and when the host ends the joined game says so and
+# exits 0.
 #
 #   network_play.sh BRASK DATA_DIR [SHOT_DIR]
 #
@@ -47,6 +50,17 @@ for folder in host joined; do
   mkdir -p "$work/$folder"
   cp "$data"/quelm4ra.bmp "$data"/palette.bmp "$data"/delay.wav "$work/$folder/"
 done
+# The joined machine's title picture has other colours (each entry turned
+# to its negative): whatever it shows of the host's it draws in the host's.
+python3 - "$work/joined/quelm4ra.bmp" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+for entry in range(256):
+    at = 54 + 4 * entry
+    data[at:at + 3] = bytes(255 - b for b in data[at:at + 3])
+open(path, "wb").write(data)
+PY
 (cd "$work/host" && DISPLAY=$host_display exec "$brask" --host --port "$port") >"$work/host.out" 2>&1 &
 game=$!
 wait_for_game_window "$work/host.out"
@@ -63,11 +77,13 @@ for _ in $(seq 100); do grep -q "as machine 2" "$work/joined.out" && break; slee
 grep -q "as machine 2" "$work/joined.out" || fail "the joined game was not admitted"
 sleep 2
 
-# Seat 2's left key is pressed on the joined machine.
+# Seat 2's left key is pressed on the joined machine, and its colour changed
+# with F6 on the host.
 on "$host_display" Return
 on "$host_display" F2
 on "$host_display" F4
 on "$joined_display" a
+on "$host_display" F6
 sleep 0.5
 shot "$host_display" dialog_host
 shot "$joined_display" dialog_joined
@@ -85,6 +101,16 @@ on "$host_display" space
 sleep 1.6
 on "$host_display" alt
 on "$joined_display" a
+# PAUSE on the host: both machines stand still on the same field, in the
+# same colours, with the same word over it.
+sleep 0.4
+on "$host_display" Pause
+sleep 0.6
+shot "$host_display" paused_host
+shot "$joined_display" paused_joined
+same paused_host paused_joined || fail "the paused round differs between the machines"
+same paused_host setup_host && fail "PAUSE did not show the round"
+on "$host_display" Pause
 # Both run down to the wall; the round ends when both are out.
 for _ in $(seq 150); do
   [ -s "$work/host/lastround.rpl" ] && [ -s "$work/joined/lastround.rpl" ] && break
@@ -104,9 +130,24 @@ shot "$host_display" statistics_host
 shot "$joined_display" statistics_joined
 same statistics_host statistics_joined || fail "the statistics screens differ"
 
-# The host ends: the joined game says so and ends with status 0. The
-# statistics take no key for a second after a round.
+# R on the host: both show the replay with REPLAY over it, and paused,
+# REPLAY - PAUSED.
 sleep 1.2
+on "$host_display" r
+sleep 0.4
+on "$host_display" Pause
+sleep 0.6
+shot "$host_display" replay_host
+shot "$joined_display" replay_joined
+same replay_host replay_joined || fail "the paused replay differs between the machines"
+same replay_host statistics_host && fail "R did not show the replay"
+on "$host_display" Escape
+sleep 0.5
+shot "$host_display" back_host
+shot "$joined_display" back_joined
+same back_host back_joined || fail "the statistics after the replay differ"
+
+# The host ends: the joined game says so and ends with status 0.
 on "$host_display" space
 on "$host_display" Escape
 expect_game_exit_0 "$work/host.out"
