@@ -66,6 +66,13 @@ protected:
 
 const std::vector<std::string> kClosingSound = {"stop", "play delay.wav"};
 
+// The whole game from its command line.
+int run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return runGame(static_cast<int>(argv.size()), argv.data());
+}
+
 }  // namespace
 
 TEST_F(StartUpTest, ADeviceThatCannotBeSetUpIsReportedAndClosesTheGame) {
@@ -263,12 +270,6 @@ TEST_F(StartUpTest, FocusEventsReachTheGameThroughTheMessageLoop) {
 }
 
 TEST_F(StartUpTest, TheExitStatusTellsHowTheRunEnded) {
-    using Args = std::vector<std::string>;
-    auto run = [](Args args) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        return runGame(static_cast<int>(argv.size()), argv.data());
-    };
 
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run({"brask", "--bogus"}), 2);
@@ -307,12 +308,6 @@ TEST_F(StartUpTest, TheExitStatusTellsHowTheRunEnded) {
 // A joined game's seats are the host's: its own phone server stays off even
 // when its settings say phones are on, while a game of its own starts it.
 TEST_F(StartUpTest, AJoinedGameStartsNoPhoneServerOfItsOwn) {
-    using Args = std::vector<std::string>;
-    auto run = [](Args args) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        return runGame(static_cast<int>(argv.size()), argv.data());
-    };
     std::ofstream("brask.conf") << "phones = on\n";
 
     platform::windowDestroy();
