@@ -184,6 +184,7 @@ void HostSession::handle(const platform::NetEvent& event) {
     while (index < peers_.size() && peers_[index].id != event.peer) ++index;
     if (event.kind == platform::NetEvent::Kind::connected) {
         if (index < peers_.size()) return;
+        makeRoom(event.address);
         if (peers_.size() == kPeerReserve) {
             transport_.drop(transport_.self, event.peer);
             return;
@@ -265,6 +266,33 @@ void HostSession::remove(size_t index, bool drop) {
     }
 }
 
+int32_t HostSession::waiting() const {
+    int32_t count = 0;
+    for (const Peer& peer : peers_) count += peer.machine <= 0 ? 1 : 0;
+    return count;
+}
+
+void HostSession::makeRoom(uint32_t address) {
+    const uint32_t at = now();
+    int32_t all = 0;
+    int32_t there = 0;
+    size_t oldest = peers_.size();
+    size_t oldestThere = peers_.size();
+    for (size_t i = 0; i < peers_.size(); ++i) {
+        const Peer& peer = peers_[i];
+        if (peer.machine > 0) continue;
+        ++all;
+        if (oldest == peers_.size() || at - peer.since > at - peers_[oldest].since) oldest = i;
+        if (peer.address != address) continue;
+        ++there;
+        if (oldestThere == peers_.size() || at - peer.since > at - peers_[oldestThere].since) oldestThere = i;
+    }
+    // The newest peer has had the least time to say hello; the oldest has
+    // had the most, and a real machine says it within a round trip.
+    if (there >= kWaitingPerAddress) remove(oldestThere, true);
+    else if (all >= kWaitingLimit) remove(oldest, true);
+}
+
 void HostSession::publish() {
     int32_t count = 0;
     int32_t longest = 0;
@@ -288,10 +316,11 @@ void HostSession::step(int32_t waitMilliseconds) {
     }
     takeFrameNews();
     const uint32_t at = now();
+    const uint32_t helloLimit = waiting() > kWaitingLimit / 2 ? kBusyHelloLimit : kHelloLimit;
     for (size_t i = peers_.size(); i-- > 0;) {
         Peer& peer = peers_[i];
         const bool admitted = peer.machine > 0;
-        const uint32_t limit = peer.machine < 0 ? kRefusalLinger : kHelloLimit;
+        const uint32_t limit = peer.machine < 0 ? kRefusalLinger : helloLimit;
         if ((admitted && at - peer.heardAt > kSilenceLimit) || (!admitted && at - peer.since > limit)) {
             remove(i, true);
             continue;

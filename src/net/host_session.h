@@ -21,6 +21,14 @@ public:
     static constexpr uint32_t kSendInterval = 16;    // ms between frame datagrams without news
     static constexpr int32_t kWrongCodeLimit = 3;    // wrong codes from one address ...
     static constexpr uint32_t kWrongCodeWindow = 60000;  // ... within this many ms bar it for as long
+    // Peers not yet admitted (saying hello, or refused and lingering) are
+    // held at most this many at once, and at most kWaitingPerAddress from one
+    // address: a newcomer past either pushes out the oldest, so a crowd
+    // that never says hello can never keep a real machine out. Past half of
+    // them the hello limit is kBusyHelloLimit.
+    static constexpr int32_t kWaitingLimit = 24;
+    static constexpr int32_t kWaitingPerAddress = 4;
+    static constexpr uint32_t kBusyHelloLimit = 500;
 
     std::atomic<int32_t> joinedCount{0};
     std::atomic<int32_t> delay{0};  // the input delay the joined machines ask for now
@@ -32,6 +40,8 @@ public:
     void step(int32_t waitMilliseconds);
     // Says goodbye to every machine.
     void end();
+    // Network thread (and tests): the peers held that are not admitted.
+    int32_t waiting() const;
 
 private:
     struct Peer {
@@ -84,6 +94,7 @@ private:
     void takeKeys(Peer& peer, const net::Keys& keys);
     void sendFrames(Peer& peer);
     void remove(size_t index, bool drop);
+    void makeRoom(uint32_t address);
     void tellFrame(uint8_t kind, int32_t machine);
     void sendAdmitted(const std::vector<uint8_t>& bytes);
     bool barred(uint32_t address);

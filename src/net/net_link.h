@@ -18,7 +18,10 @@ class NetLink {
 public:
     static constexpr size_t kToFrameBytes = size_t{1} << 22;
     static constexpr size_t kFromFrameBytes = size_t{1} << 23;
-    static constexpr int32_t kPeerLimit = 32;  // machines being admitted and playing, at once
+    // The network's own peer table: nine machines, the peers the host lets
+    // wait for admission (HostSession::kWaitingLimit), and room to spare for
+    // links still shaking hands, so a newcomer always finds a free place.
+    static constexpr int32_t kPeerLimit = 64;
 
     ByteRing toFrame{kToFrameBytes};
     ByteRing fromFrame{kFromFrameBytes};

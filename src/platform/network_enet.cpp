@@ -22,6 +22,15 @@ namespace {
 constexpr uint8_t kAsk[] = {'B', 'R', 'A', 'S', 'K', '?'};
 constexpr uint8_t kAnswer[] = {'B', 'R', 'A', 'S', 'K', '!'};
 constexpr size_t kChannels = 2;
+// A listening host's peer table must keep a free place for a newcomer. A
+// peer that asked to connect but never answered the host's reply (one
+// datagram, no real link) holds its place until ENet gives up on it, seconds
+// later; so when fewer than kSpareShare of the places are free, the oldest
+// such half-made links go, once they have had kHandshakeGrace ms to finish
+// (a real one takes a round trip).
+constexpr size_t kSpareShare = 8;  // one place in eight kept free
+constexpr enet_uint32 kHandshakeGrace = 250;
+constexpr enet_uint32 kSweepEvery = 10;  // ms between looks at the table
 
 // Endpoints are made and closed on several threads (a look-up beside a
 // host, say); the library is started with the first and ended with the last.
@@ -47,7 +56,36 @@ struct EnetEndpoint {
     ENetPeer* server = nullptr;  // a joining endpoint's one peer
     bool listening = false;
     uint16_t port = 0;
+    std::vector<enet_uint32> shakingSince;  // listening: per place, when its handshake began (0: none)
+    enet_uint32 sweptAt = 0;
 };
+
+void sweepHandshakes(EnetEndpoint& e) {
+    const enet_uint32 now = enet_time_get();
+    if (now - e.sweptAt < kSweepEvery) return;
+    e.sweptAt = now;
+    const size_t count = e.host->peerCount;
+    size_t free = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const ENetPeerState state = e.host->peers[i].state;
+        if (state == ENET_PEER_STATE_DISCONNECTED) ++free;
+        if (state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) e.shakingSince[i] = 0;
+        else if (e.shakingSince[i] == 0) e.shakingSince[i] = now | 1;
+    }
+    const size_t spare = count / kSpareShare > 0 ? count / kSpareShare : 1;
+    while (free < spare) {
+        size_t oldest = count;
+        for (size_t i = 0; i < count; ++i) {
+            if (e.shakingSince[i] == 0 || now - e.shakingSince[i] < kHandshakeGrace) continue;
+            if (oldest == count || now - e.shakingSince[i] > now - e.shakingSince[oldest]) oldest = i;
+        }
+        if (oldest == count) return;
+        // The game never heard of it: no event is owed.
+        enet_peer_reset(&e.host->peers[oldest]);
+        e.shakingSince[oldest] = 0;
+        ++free;
+    }
+}
 
 // A look-up from the local network: answered here, never seen by ENet.
 int ENET_CALLBACK answerLookUp(ENetHost* host, ENetEvent*) {
@@ -75,6 +113,7 @@ bool nextEvent(void* self, NetEvent& out, int32_t waitMilliseconds) {
         enet_packet_destroy(e.held);
         e.held = nullptr;
     }
+    if (e.listening) sweepHandshakes(e);
     ENetEvent event;
     const int got = enet_host_service(e.host, &event, waitMilliseconds < 0 ? 0 : static_cast<enet_uint32>(waitMilliseconds));
     if (got <= 0) return false;
@@ -155,6 +194,7 @@ Transport* netListen(uint16_t port, int32_t peerLimit, std::string& failure) {
     e->host = host;
     e->listening = true;
     e->port = port;
+    e->shakingSince.assign(host->peerCount, 0);
     return &e->transport;
 }
 

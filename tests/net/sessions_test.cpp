@@ -3,6 +3,7 @@
 // reordering, silence, and the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "net/handoff.h"
 #include "net/host_session.h"
 #include "net/join_session.h"
+#include "net/net_link.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -297,4 +299,57 @@ TEST(NetSessions, TheHostsColoursLineAndScreenReachAdmittedMachinesOnly) {
     net::Overlay line;
     ASSERT_TRUE(net::readOverlay(lines[1].data() + 1, lines[1].size() - 1, line));
     EXPECT_STREQ(line.text, "REPLAY - PAUSED");
+}
+
+// A crowd of peers that never say hello, or say a wrong code, keeps coming
+// into a peer table the size of the real one; a real machine still gets in,
+// and the peers waiting stay bounded. From the machine's own address (a
+// shared router, loopback) the crowd says no wrong codes: those bar the
+// address, as they must.
+TEST(NetSessions, ACrowdOfUnadmittedPeersNeverKeepsAMachineOut) {
+    struct Case {
+        const char* what;
+        uint32_t crowdAddresses;  // 0: the machine's own
+        int32_t perTick;
+        bool wrongCodes;
+    };
+    const uint32_t machineAddress = 0x0A000002;
+    const Case cases[] = {
+        {"silent, from 40 addresses", 40, 3, false},
+        {"silent or with wrong codes, from 40 addresses", 40, 4, true},
+        {"silent, from the machine's own address", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        Network n;
+        n.net.limitPeers(NetLink::kPeerLimit);
+        std::vector<platform::Transport*> crowd;
+        uint32_t sent = 0;
+        int32_t mostWaiting = 0;
+        auto crowdComes = [&](int ticks) {
+            for (int tick = 0; tick < ticks; ++tick) {
+                for (int32_t k = 0; k < c.perTick; ++k, ++sent)
+                    crowd.push_back(n.net.join(c.crowdAddresses == 0 ? machineAddress
+                                                                     : 0x0B000000 + sent % c.crowdAddresses));
+                n.tick();
+                for (size_t i = 0; i < crowd.size(); ++i) {
+                    platform::Transport* peer = crowd[i];
+                    platform::NetEvent event;
+                    while (peer->next(peer->self, event, 0)) {
+                        if (event.kind != platform::NetEvent::Kind::connected || !c.wrongCodes || i % 2 != 0) continue;
+                        std::vector<uint8_t> hello;
+                        net::writeHello(hello, {kCode + 1, i});
+                        peer->send(peer->self, 0, net::kReliableChannel, hello.data(), hello.size());
+                    }
+                }
+                mostWaiting = std::max(mostWaiting, n.host.waiting());
+            }
+        };
+        crowdComes(120);
+        Joined& machine = n.join(kCode, 5, machineAddress);
+        crowdComes(60);
+        EXPECT_EQ(ofKind(machine.got, handoff::kWelcome).size(), 1u) << c.what;
+        EXPECT_EQ(n.host.joinedCount.load(), 1) << c.what;
+        EXPECT_LE(mostWaiting, HostSession::kWaitingLimit) << c.what;
+        EXPECT_GT(sent, static_cast<uint32_t>(NetLink::kPeerLimit)) << c.what;
+    }
 }

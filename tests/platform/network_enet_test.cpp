@@ -93,3 +93,36 @@ TEST(NetworkEnet, TheLookUpIsAnsweredByAHost) {
     EXPECT_STREQ(found[0].address, "127.0.0.1");
     EXPECT_EQ(found[0].port, port);
 }
+
+// Peers that ask to connect and never answer the host's reply (a datagram
+// each, no link) fill its table; a real peer still gets in, long before
+// ENet itself would give up on them.
+TEST(NetworkEnet, HalfMadeLinksLeaveRoomForARealOne) {
+    std::string failure;
+    const uint16_t port = testPort(2);
+    platform::Transport* host = platform::netListen(port, 8, failure);
+    ASSERT_NE(host, nullptr) << failure;
+    std::vector<platform::Transport*> silent;
+    for (int i = 0; i < 12; ++i) {
+        platform::Transport* t = platform::netConnect("127.0.0.1", port, failure);
+        ASSERT_NE(t, nullptr) << failure;
+        t->flush(t->self);  // its request goes out; it never listens for the answer
+        silent.push_back(t);
+    }
+    platform::NetEvent event;
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < settled) EXPECT_FALSE(host->next(host->self, event, 1));
+    platform::Transport* real = platform::netConnect("127.0.0.1", port, failure);
+    ASSERT_NE(real, nullptr) << failure;
+    bool hostHas = false;
+    bool realUp = false;
+    EXPECT_TRUE(pump(host, real, [&](platform::Transport* t, const platform::NetEvent& e) {
+        if (e.kind != platform::NetEvent::Kind::connected) return false;
+        hostHas = hostHas || t == host;
+        realUp = realUp || t == real;
+        return hostHas && realUp;
+    }));
+    platform::netClose(real, false);
+    for (platform::Transport* t : silent) platform::netClose(t, false);
+    platform::netClose(host, false);
+}

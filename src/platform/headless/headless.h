@@ -176,6 +176,10 @@ public:
     // The endpoint goes silent: nothing it sends arrives, nothing reaches it.
     void cut(int32_t endpoint);
     uint64_t datagramsSent() const;
+    // The host holds at most limit peers at once (0: any number), as ENet's
+    // peer table does: a connect that finds it full is ignored, and its
+    // endpoint asks again every 250 ms for five seconds.
+    void limitPeers(int32_t limit);
     struct State;
 
 private:

@@ -1,5 +1,6 @@
 // The network of the headless platform: datagrams in memory, delivered by a
 // clock the test advances, with the delay, jitter and loss it scripts.
+#include <array>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -29,10 +30,19 @@ struct Endpoint {
     std::vector<uint8_t> current;  // the bytes of the event last handed out
     LinkScript link;
     bool cut = false;
-    bool linked[64] = {};  // endpoint 0: which peers are connected
-    uint64_t sent[64][4] = {};       // per peer and channel: sequence numbers given
-    uint64_t delivered[64][4] = {};  // per sender and channel: newest sequence handed out
+    bool gaveUp = false;  // a joining endpoint that dropped its link
+    int32_t connectTries = 0;
+    std::vector<uint8_t> linked;  // endpoint 0: which peers are connected
+    int32_t linkedCount = 0;
+    std::vector<std::array<uint64_t, 4>> sent;       // per peer and channel: sequence numbers given
+    std::vector<std::array<uint64_t, 4>> delivered;  // per sender and channel: newest sequence handed out
 };
+
+template <typename T>
+T& at(std::vector<T>& list, int32_t index) {
+    if (list.size() <= static_cast<size_t>(index)) list.resize(static_cast<size_t>(index) + 1);
+    return list[static_cast<size_t>(index)];
+}
 
 }  // namespace
 
@@ -42,6 +52,7 @@ struct VirtualNetwork::State {
     uint64_t order = 0;
     uint64_t datagrams = 0;
     uint32_t random = 12345;
+    int32_t peerLimit = 0;  // peers the host holds at once; 0 for no limit
 
     uint32_t draw() {
         random = random * 214013u + 2531011u;
@@ -70,13 +81,16 @@ struct VirtualNetwork::State {
         d.from = from.number;
         d.kind = kind;
         d.channel = channel;
-        d.sequence = ++from.sent[toNumber & 63][channel & 3];
+        d.sequence = ++at(from.sent, toNumber)[channel & 3];
         d.bytes.assign(data, data + size);
         to.inbox.push_back(std::move(d));
     }
 };
 
 namespace {
+
+constexpr int32_t kConnectTries = 20;
+constexpr uint32_t kConnectRetry = 250;
 
 int32_t peerNumber(const Endpoint& self, int32_t peer) { return self.number == 0 ? peer : 0; }
 
@@ -98,16 +112,30 @@ bool nextEvent(void* self, platform::NetEvent& event, int32_t) {
         const int32_t peer = e.number == 0 ? d.from : 0;
         if (d.kind == platform::NetEvent::Kind::connected) {
             if (e.number == 0) {
-                e.linked[peer & 63] = true;
+                Endpoint& from = net.endpoints[static_cast<size_t>(d.from)];
+                if (from.gaveUp || at(e.linked, peer)) continue;
+                if (net.peerLimit > 0 && e.linkedCount >= net.peerLimit) {
+                    // A full table ignores the request, as ENet does; the
+                    // connecting side asks again a while later, for a while.
+                    const size_t waiting = e.inbox.size();
+                    if (++from.connectTries < kConnectTries) net.post(from, 0, d.kind, 0, nullptr, 0);
+                    if (e.inbox.size() > waiting) e.inbox.back().deliverAt = net.clock + kConnectRetry;
+                    continue;
+                }
+                at(e.linked, peer) = 1;
+                ++e.linkedCount;
                 // The connecting side hears back once the host has it.
                 net.post(e, d.from, platform::NetEvent::Kind::connected, 0, nullptr, 0);
             }
-        } else if (e.number == 0 && !e.linked[peer & 63]) {
+        } else if (e.number == 0 && !at(e.linked, peer)) {
             continue;  // from a peer the host dropped
         }
-        if (d.kind == platform::NetEvent::Kind::disconnected && e.number == 0) e.linked[peer & 63] = false;
+        if (d.kind == platform::NetEvent::Kind::disconnected && e.number == 0) {
+            at(e.linked, peer) = 0;
+            --e.linkedCount;
+        }
         if (d.kind == platform::NetEvent::Kind::received && d.channel != 0) {
-            uint64_t& newest = e.delivered[d.from & 63][d.channel & 3];
+            uint64_t& newest = at(e.delivered, d.from)[d.channel & 3];
             if (d.sequence < newest) continue;
             newest = d.sequence;
         }
@@ -124,7 +152,7 @@ bool nextEvent(void* self, platform::NetEvent& event, int32_t) {
 
 void sendTo(void* self, int32_t peer, uint8_t channel, const uint8_t* data, size_t size) {
     Endpoint& e = *static_cast<Endpoint*>(self);
-    if (e.number == 0 && !e.linked[peer & 63]) return;
+    if (e.number == 0 && (peer < 0 || !at(e.linked, peer))) return;
     e.network->post(e, peerNumber(e, peer), platform::NetEvent::Kind::received, channel, data, size);
 }
 
@@ -132,8 +160,11 @@ void dropPeer(void* self, int32_t peer) {
     Endpoint& e = *static_cast<Endpoint*>(self);
     const int32_t other = peerNumber(e, peer);
     if (e.number == 0) {
-        if (!e.linked[peer & 63]) return;
-        e.linked[peer & 63] = false;
+        if (peer < 0 || !at(e.linked, peer)) return;
+        at(e.linked, peer) = 0;
+        --e.linkedCount;
+    } else {
+        e.gaveUp = true;
     }
     e.network->post(e, other, platform::NetEvent::Kind::disconnected, 0, nullptr, 0);
 }
@@ -182,6 +213,8 @@ void VirtualNetwork::cut(int32_t endpoint) {
     if (endpoint >= 0 && static_cast<size_t>(endpoint) < state_->endpoints.size())
         state_->endpoints[static_cast<size_t>(endpoint)].cut = true;
 }
+
+void VirtualNetwork::limitPeers(int32_t limit) { state_->peerLimit = limit; }
 
 uint64_t VirtualNetwork::datagramsSent() const { return state_->datagrams; }
 
