@@ -11,7 +11,7 @@ const goodbyes = {
   freed: 'Your seat was given up on the game.',
   dropped: 'The game let every phone go.',
   replaced: 'This phone steers its seat from another page now.',
-  stopped: 'The game turned its phone server off.',
+  stopped: 'The game turned its phone server off. When it is on again, scan the new code on its screen.',
   busy: 'Too many phones are asking at once. Try again in a moment.',
 };
 const tokenKey = 'brask-phone-token';
@@ -58,6 +58,8 @@ async function keepAwake(wanted) {
   } catch (e) { wakeLock = null; }
 }
 
+function roundOn(state) { return state === 'r' || state === 'p' || state === 'o' || state === 'e'; }
+
 function showSeat(fields) {
   const [seat, state, points, colour, name] = fields;
   $('seat').textContent = 'Seat ' + seat;
@@ -69,7 +71,9 @@ function showSeat(fields) {
   document.documentElement.style.setProperty('--seat', '#' + colour);
   if (lastState === 'p' && state === 'o' && navigator.vibrate) navigator.vibrate(200);
   lastState = state;
-  keepAwake(state === 'r' || state === 'p');
+  // Awake for the whole round, out or not: a player out early still watches
+  // it, and a phone that locks meanwhile loses its link to the seat.
+  keepAwake(roundOn(state));
 }
 
 function onMessage(event) {
@@ -86,7 +90,9 @@ function onMessage(event) {
     const reason = text.slice(2);
     finished = true;
     if (reason !== 'replaced') saveToken('');
-    notice(goodbyes[reason] || 'The game let this phone go.', reason !== 'replaced');
+    // A server turned off comes back with a new code: joining again with
+    // this page's old one cannot work.
+    notice(goodbyes[reason] || 'The game let this phone go.', reason !== 'replaced' && reason !== 'stopped');
   }
 }
 
@@ -169,7 +175,7 @@ function start() {
     connect();
   });
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'visible' && (lastState === 'r' || lastState === 'p')) keepAwake(true);
+    if (document.visibilityState === 'visible' && roundOn(lastState)) keepAwake(true);
   });
   if (!code) {
     finished = true;
