@@ -72,6 +72,18 @@ def region(picture, left, top, right, bottom):
     return b"".join(data[3 * (y * width + left):3 * (y * width + right)] for y in range(top, bottom))
 
 
+def colours(picture, left, top, right, bottom):
+    """The colours shown in a part of the screen, black left out."""
+    width, _, data = picture
+    found = set()
+    for y in range(top, bottom):
+        for x in range(left, right):
+            i = 3 * (y * width + x)
+            if data[i:i + 3] != b"\0\0\0":
+                found.add(tuple(data[i:i + 3]))
+    return found
+
+
 def inked(picture, left, top, right, bottom):
     width, _, data = picture
     for y in range(top, bottom):
@@ -103,7 +115,8 @@ def start_round():
 
 def check_turns(work, seats, touch_left):
     """Each seat's trail is clear of its turn band until touch_left(seat)
-    presses the left half of its page, and in it afterwards."""
+    presses the left half of its page, and in it afterwards (the screen
+    then is given back)."""
     before = screen(work, "round_before")
     for seat in seats:
         touch_left(seat)
@@ -115,6 +128,7 @@ def check_turns(work, seats, touch_left):
             fail("seat %d had turned before its page was touched" % seat)
         if not inked(after, *band):
             fail("seat %d did not turn when its page's left half was touched" % seat)
+    return after
 
 
 # The page as any driver sees it: execute_script(script, *args) runs script
@@ -132,6 +146,43 @@ def notice(driver):
 def seat_number(driver):
     found = re.fullmatch(r"Seat (\d+)", text_of(driver, "seat"))
     return int(found.group(1)) if found else 0
+
+
+# Run in the page: two frames later what it holds has been painted.
+PAINTED = "return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))"
+
+# Run in the page: where its parts lie and how they look.
+LAYOUT = """
+const box = (id) => document.getElementById(id).getBoundingClientRect();
+const bar = document.getElementById('bar');
+return {width: innerWidth, height: innerHeight, left: box('left'), right: box('right'), bar: box('bar'),
+        barFits: bar.scrollWidth <= bar.clientWidth,
+        swatch: getComputedStyle(document.getElementById('swatch')).backgroundColor,
+        font: parseFloat(getComputedStyle(document.getElementById('name')).fontSize)};
+"""
+
+
+def rgb(css):
+    found = re.fullmatch(r"rgba?\((\d+), (\d+), (\d+)(, [\d.]+)?\)", css)
+    return tuple(int(found.group(i)) for i in (1, 2, 3)) if found else None
+
+
+def check_layout(shape, layout):
+    """The page as a player holds it, portrait or landscape: its two halves
+    side by side fill it below a bar that fits on it, the name large."""
+    width, height = layout["width"], layout["height"]
+    if (width < height) != (shape == "portrait"):
+        fail("the %s window is %dx%d" % (shape, width, height))
+    left, right = layout["left"], layout["right"]
+    if abs(left["x"]) > 2 or abs(left["width"] - width / 2) > 2 or abs(right["x"] - width / 2) > 2 \
+            or abs(right["x"] + right["width"] - width) > 2:
+        fail("in %s the halves are not the page's two halves: %s" % (shape, layout))
+    if min(left["height"], right["height"]) < 0.6 * height or left["y"] + left["height"] < height - 2:
+        fail("in %s the halves do not fill the page below its bar: %s" % (shape, layout))
+    if layout["bar"]["height"] > 0.3 * height or not layout["barFits"]:
+        fail("in %s the bar does not fit: %s" % (shape, layout))
+    if layout["font"] < 18:
+        fail("in %s the seat's name is small: %s px" % (shape, layout["font"]))
 
 
 def chromium(work, width, height, flags=()):

@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from phone_pages import (check_turns, chromium, chromium_touch, fail, join_address, key, notice, page_address,
+from phone_pages import (LAYOUT, PAINTED, check_layout, check_turns, chromium, chromium_touch, fail, join_address, key, notice, page_address,
                          region, seat_number, settled_screen, start_round, text_of, wait_for)
 
 ADDRESS, WORK, GAME, BRASK = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
@@ -32,7 +32,7 @@ origins = ["http://10.77.0.%d:%s" % (n, PORT) for n in PHONES]
 driver = chromium(WORK, WIDTH, HEIGHT, ["--unsafely-treat-insecure-origin-as-secure=" + ",".join(origins)])
 
 
-def open_page(n, code, first=False):
+def open_page(n, code, first=False, landscape=False):
     if not first:
         driver.switch_to.new_window("window")
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": CALLS})
@@ -40,6 +40,11 @@ def open_page(n, code, first=False):
         driver.execute_cdp_cmd("Browser.grantPermissions",
                                {"origin": "http://10.77.0.%d:%s" % (n, PORT), "permissions": ["wakeLockScreen"]})
     driver.get(page_address(n, PORT, code))
+    if landscape:
+        # The phone turned on its side once the page is up.
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": HEIGHT, "height": WIDTH, "deviceScaleFactor": 2, "mobile": True,
+            "screenOrientation": {"type": "landscapePrimary", "angle": 90}})
     return driver.current_window_handle
 
 
@@ -73,10 +78,14 @@ def wifi(n, up):
 
 game = None
 try:
-    tabs = [open_page(PHONES[0], CODE, first=True), open_page(PHONES[1], CODE)]
+    # A phone held upright and one held sideways.
+    tabs = [open_page(PHONES[0], CODE, first=True), open_page(PHONES[1], CODE, landscape=True)]
     seats = []
-    for tab in tabs:
+    for tab, shape in zip(tabs, ("portrait", "landscape")):
         seats.append(wait_for("a page got no seat", lambda: seat_number(on(tab))))
+        check_layout(shape, driver.execute_script(LAYOUT))
+        driver.execute_script(PAINTED)
+        driver.save_screenshot(os.path.join(WORK, "chromium_%s.png" % shape))
     for tab in tabs:
         if calls(tab)["requests"] != 0:
             fail("a page asked for the wake lock before any round")
@@ -104,7 +113,8 @@ try:
 
     def touch_left(seat):
         on(tabs[seats.index(seat)])
-        chromium_touch(driver, WIDTH // 4, HEIGHT // 2)
+        left = driver.execute_script(LAYOUT)["left"]
+        chromium_touch(driver, left["x"] + left["width"] / 2, left["y"] + left["height"] / 2)
 
     check_turns(WORK, seats, touch_left)
 
