@@ -162,6 +162,16 @@ return {width: innerWidth, height: innerHeight, left: box('left'), right: box('r
 """
 
 
+def pads_down(driver):
+    """Which halves the page shows held, [left, right]."""
+    return driver.execute_script(
+        "return ['left', 'right'].map((id) => document.getElementById(id).classList.contains('down'))")
+
+
+def centre(box):
+    return box["x"] + box["width"] / 2, box["y"] + box["height"] / 2
+
+
 def rgb(css):
     found = re.fullmatch(r"rgba?\((\d+), (\d+), (\d+)(, [\d.]+)?\)", css)
     return tuple(int(found.group(i)) for i in (1, 2, 3)) if found else None

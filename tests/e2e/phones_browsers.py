@@ -13,8 +13,8 @@ import re
 import subprocess
 import sys
 
-from phone_pages import (LAYOUT, PAINTED, check_layout, check_turns, colours, fail, join_address, notice,
-                         page_address, rgb, seat_number, start_round, text_of, turn_band, wait_for)
+from phone_pages import (LAYOUT, PAINTED, centre, check_layout, check_turns, colours, fail, join_address, notice,
+                         page_address, pads_down, rgb, seat_number, start_round, text_of, turn_band, wait_for)
 
 BROWSER, ADDRESS, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 PORT, CODE = join_address(ADDRESS)
@@ -27,7 +27,6 @@ class Firefox:
     """Firefox ESR through Marionette, headless, its pixels doubled as a
     phone's are (a headless window is at least 500 CSS pixels wide)."""
     sizes = {"portrait": (360, 740), "landscape": (740, 400)}
-    touch_kind = "touch"
 
     def __init__(self):
         import marionette
@@ -47,11 +46,30 @@ class Firefox:
         self.driver.switch_to(handle)
 
     def touch(self, x, y):
-        self.driver.perform_actions([{
-            "type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
-            "actions": [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"},
-                        {"type": "pointerDown", "button": 0}, {"type": "pause", "duration": 30},
-                        {"type": "pointerUp", "button": 0}]}])
+        self.driver.perform_actions([self._finger("finger", [
+            {"type": "pointerMove", "x": int(x), "y": int(y), "origin": "viewport"},
+            {"type": "pointerDown", "button": 0}, {"type": "pause", "duration": 30},
+            {"type": "pointerUp", "button": 0}])])
+
+    @staticmethod
+    def _finger(name, actions):
+        return {"type": "pointer", "id": name, "parameters": {"pointerType": "touch"}, "actions": actions}
+
+    def two_fingers(self, left, right):
+        """Both halves held at once, then the left finger lifted: what the
+        page shows held at each step."""
+        seen = []
+        down = lambda at: [{"type": "pointerMove", "x": int(at[0]), "y": int(at[1]), "origin": "viewport"},
+                           {"type": "pointerDown", "button": 0}]
+        self.driver.command("WebDriver:PerformActions",
+                            {"actions": [self._finger("one", down(left)), self._finger("two", down(right))]})
+        seen.append(pads_down(self.driver))
+        self.driver.command("WebDriver:PerformActions", {"actions": [
+            self._finger("one", [{"type": "pointerUp", "button": 0}]), self._finger("two", [{"type": "pause"}])]})
+        seen.append(pads_down(self.driver))
+        self.driver.command("WebDriver:ReleaseActions")
+        seen.append(pads_down(self.driver))
+        return seen
 
     def shot(self, path):
         self.driver.save_screenshot(path)
@@ -64,7 +82,6 @@ class WebKit:
     """WebKitGTK's MiniBrowser through WebKitWebDriver, on an X server of its
     own so its windows stay off the game's screen and its keyboard focus."""
     sizes = {"portrait": (450, 800), "landscape": (800, 450)}
-    touch_kind = "touch"
 
     def __init__(self):
         from selenium import webdriver
@@ -110,6 +127,9 @@ class WebKit:
     def shot(self, path):
         self.driver.save_screenshot(path)
 
+    # WebKitGTK's touch actions are a mouse's: one pointer, no second finger.
+    two_fingers = None
+
     def quit(self):
         try:
             self.driver.quit()
@@ -131,6 +151,10 @@ try:
             fail("the %s page's seat is '%s', not waiting" % (shape, text_of(driver, "state")))
         layout = driver.execute_script(LAYOUT)
         check_layout(shape, layout)
+        if browser.two_fingers:
+            seen = browser.two_fingers(centre(layout["left"]), centre(layout["right"]))
+            if seen != [[True, True], [False, True], [False, False]]:
+                fail("in %s two fingers on the halves, then one lifted, then the other, show %s" % (shape, seen))
         driver.execute_script(WATCH)
         driver.execute_script(PAINTED)
         browser.shot(os.path.join(WORK, "%s_%s.png" % (BROWSER, shape)))
@@ -141,8 +165,7 @@ try:
     def touch_left(seat):
         handle, _, layout = pages[seat]
         browser.use(handle)
-        left = layout["left"]
-        browser.touch(left["x"] + left["width"] / 2, left["y"] + left["height"] / 2)
+        browser.touch(*centre(layout["left"]))
 
     after = check_turns(WORK, sorted(pages), touch_left)
     for seat, (handle, shape, layout) in pages.items():

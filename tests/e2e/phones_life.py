@@ -16,8 +16,9 @@ import subprocess
 import sys
 import time
 
-from phone_pages import (LAYOUT, PAINTED, check_layout, check_turns, chromium, chromium_touch, fail, join_address, key, notice, page_address,
-                         region, seat_number, settled_screen, start_round, text_of, wait_for)
+from phone_pages import (LAYOUT, PAINTED, centre, check_layout, check_turns, chromium, chromium_touch, fail,
+                         join_address, key, notice, page_address, pads_down, region, seat_number, settled_screen,
+                         start_round, text_of, wait_for)
 
 ADDRESS, WORK, GAME, BRASK = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 PORT, CODE = join_address(ADDRESS)
@@ -90,6 +91,19 @@ try:
         if calls(tab)["requests"] != 0:
             fail("a page asked for the wake lock before any round")
 
+    # Two fingers at once, one on each half, then the left one lifted: each
+    # half is held exactly while a finger is on it.
+    layout = on(tabs[0]).execute_script(LAYOUT)
+    (lx, ly), (rx, ry) = centre(layout["left"]), centre(layout["right"])
+    seen = []
+    for points in ([{"x": lx, "y": ly, "id": 1}, {"x": rx, "y": ry, "id": 2}], [{"x": rx, "y": ry, "id": 2}], []):
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                               {"type": "touchEnd" if not points else "touchStart" if len(points) == 2
+                                else "touchMove", "touchPoints": points})
+        seen.append(pads_down(driver))
+    if seen != [[True, True], [False, True], [False, False]]:
+        fail("two fingers on the halves, then one lifted, then the other, show %s" % seen)
+
     # The first phone's Wi-Fi goes for a few seconds: the page says so, and
     # comes back by itself to its seat (no third phone on the game's list).
     here = settled_screen(WORK, "phones_here")
@@ -113,8 +127,7 @@ try:
 
     def touch_left(seat):
         on(tabs[seats.index(seat)])
-        left = driver.execute_script(LAYOUT)["left"]
-        chromium_touch(driver, left["x"] + left["width"] / 2, left["y"] + left["height"] / 2)
+        chromium_touch(driver, *centre(driver.execute_script(LAYOUT)["left"]))
 
     check_turns(WORK, seats, touch_left)
 
