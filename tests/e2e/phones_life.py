@@ -24,7 +24,7 @@ ADDRESS, WORK, GAME, BRASK = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.arg
 PORT, CODE = join_address(ADDRESS)
 WIDTH, HEIGHT = 360, 640
 PHONES = (2, 3)  # the namespace's addresses the two pages come from
-PHONE_LIST = (380, 160, 800, 520)  # the phones screen's list of phones, beside the QR code
+PHONE_LIST = (380, 160, 800, 425)  # the phones screen's list of phones, above its other addresses
 CALLS = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "phone_calls.js")).read()
 origins = ["http://10.77.0.%d:%s" % (n, PORT) for n in PHONES]
 # Browsers give the wake lock to secure pages only, and the game's page is
@@ -96,10 +96,10 @@ try:
     layout = on(tabs[0]).execute_script(LAYOUT)
     (lx, ly), (rx, ry) = centre(layout["left"]), centre(layout["right"])
     seen = []
-    for points in ([{"x": lx, "y": ly, "id": 1}, {"x": rx, "y": ry, "id": 2}], [{"x": rx, "y": ry, "id": 2}], []):
-        driver.execute_cdp_cmd("Input.dispatchTouchEvent",
-                               {"type": "touchEnd" if not points else "touchStart" if len(points) == 2
-                                else "touchMove", "touchPoints": points})
+    left_finger, right_finger = {"x": lx, "y": ly, "id": 1}, {"x": rx, "y": ry, "id": 2}
+    # A touch end names the fingers it lifts; none named, every finger.
+    for kind, points in (("touchStart", [left_finger, right_finger]), ("touchEnd", [left_finger]), ("touchEnd", [])):
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
         seen.append(pads_down(driver))
     if seen != [[True, True], [False, True], [False, False]]:
         fail("two fingers on the halves, then one lifted, then the other, show %s" % seen)

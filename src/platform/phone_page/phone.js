@@ -140,23 +140,31 @@ function releaseAll() {
 function watchPad(pad) {
   const side = pad.dataset.side;
   pad.addEventListener('pointerdown', (event) => {
-    event.preventDefault();
-    if (pad.setPointerCapture) { try { pad.setPointerCapture(event.pointerId); } catch (e) { /* fine */ } }
+    // A mouse or pen is held to its half here. Touches are left alone: the
+    // touchstart handler already keeps the browser's gestures away, and in
+    // Firefox a cancelled pointerdown loses the second of two fingers that
+    // land together. A lift is found wherever it happens.
+    if (event.pointerType !== 'touch') {
+      event.preventDefault();
+      if (pad.setPointerCapture) { try { pad.setPointerCapture(event.pointerId); } catch (e) { /* fine */ } }
+    }
     const wasUp = held[side].size === 0;
     held[side].add(event.pointerId);
     if (wasUp) setDown(side, true);
   });
-  const lift = (event) => {
-    if (!held[side].delete(event.pointerId)) return;
-    if (held[side].size === 0) setDown(side, false);
-  };
-  pad.addEventListener('pointerup', lift);
-  pad.addEventListener('pointercancel', lift);
   pad.addEventListener('contextmenu', (event) => event.preventDefault());
+}
+
+function lift(event) {
+  for (const side of ['L', 'R']) {
+    if (held[side].delete(event.pointerId) && held[side].size === 0) setDown(side, false);
+  }
 }
 
 function start() {
   document.querySelectorAll('.pad').forEach(watchPad);
+  document.addEventListener('pointerup', lift);
+  document.addEventListener('pointercancel', lift);
   // No scrolling, zooming or long-press menus while steering.
   document.addEventListener('touchstart', (event) => {
     if (!event.target.closest('#bar') && !event.target.closest('#notice')) event.preventDefault();
