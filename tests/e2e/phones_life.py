@@ -6,7 +6,8 @@ What the page asks of the phone is seen through phone_calls.js, put in
 before the page's own script: the wake lock held from get ready to the
 round's end, the vibrator on its own seat's crash only. Then the phone's
 Wi-Fi goes (its address and its connection vanish): the page says the game
-is not reachable, and gets its seat back by itself when the Wi-Fi returns.
+is not reachable, and gets its seat back by itself when the Wi-Fi returns,
+whether the game saw it gone meanwhile or not.
 The game is killed: the pages say it is not reachable. Started again
 by this script, the game refuses their old code, which the pages say; P
 turns its server off, which a page says too; ESC ends it."""
@@ -17,8 +18,8 @@ import sys
 import time
 
 from phone_pages import (LAYOUT, PAINTED, centre, check_layout, check_turns, chromium, chromium_touch, fail,
-                         join_address, key, notice, page_address, pads_down, region, seat_number, settled_screen,
-                         start_round, text_of, wait_for)
+                         join_address, key, notice, page_address, pads_down, region, screen, seat_number,
+                         settled_screen, start_round, text_of, wait_for)
 
 ADDRESS, WORK, GAME, BRASK = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 PORT, CODE = join_address(ADDRESS)
@@ -66,16 +67,19 @@ def on(tab):
     return driver
 
 
-def wifi(n, up):
+def wifi(n, up, game_sees=False):
     """Phone n's Wi-Fi: gone, its address goes and the phone's end of its
-    connections with it (the game's end learns of it only when its pings go
-    unanswered); back, its address returns."""
+    connections with it; the game's end learns of it when its pings go
+    unanswered or, with game_sees, at once (its end killed too, as when the
+    phone's last packets still reach it). Back, its address returns."""
+    address = "10.77.0.%d" % n
     if up:
-        subprocess.run(["ip", "addr", "add", "10.77.0.%d/24" % n, "dev", "brask0"], check=True)
-    else:
-        subprocess.run(["ip", "addr", "del", "10.77.0.%d/24" % n, "dev", "brask0"], check=True)
-        subprocess.run(["ss", "-K", "dst", "10.77.0.%d" % n], check=True, capture_output=True)
-
+        subprocess.run(["ip", "addr", "add", address + "/24", "dev", "brask0"], check=True)
+        return
+    subprocess.run(["ip", "addr", "del", address + "/24", "dev", "brask0"], check=True)
+    subprocess.run(["ss", "-K", "dst", address], check=True, capture_output=True)
+    if game_sees:
+        subprocess.run(["ss", "-K", "src", address], check=True, capture_output=True)
 
 game = None
 try:
@@ -104,19 +108,24 @@ try:
     if seen != [[True, True], [False, True], [False, False]]:
         fail("two fingers on the halves, then one lifted, then the other, show %s" % seen)
 
-    # The first phone's Wi-Fi goes for a few seconds: the page says so, and
-    # comes back by itself to its seat (no third phone on the game's list).
-    here = settled_screen(WORK, "phones_here")
-    wifi(PHONES[0], False)
-    wait_for("the page does not say the game is not reachable",
-             lambda: "not reachable" in notice(on(tabs[0])), 10)
-    time.sleep(3)
-    wifi(PHONES[0], True)
-    wait_for("the page did not come back by itself", lambda: notice(on(tabs[0])) == "", 20)
-    if seat_number(on(tabs[0])) != seats[0]:
-        fail("the page came back to seat %d, not its seat %d" % (seat_number(driver), seats[0]))
-    if region(settled_screen(WORK, "phones_back"), *PHONE_LIST) != region(here, *PHONE_LIST):
-        fail("the phones screen's list does not show the phone back as before")
+    # Each phone's Wi-Fi goes for a few seconds: the page says so and comes
+    # back by itself to its seat, the game's list as before. The first one
+    # is back before the game sees it gone, the second after the game has
+    # listed it away.
+    here = region(settled_screen(WORK, "phones_here"), *PHONE_LIST)
+    for tab, n, seat, game_sees in ((tabs[0], PHONES[0], seats[0], False), (tabs[1], PHONES[1], seats[1], True)):
+        wifi(n, False, game_sees)
+        wait_for("the page does not say the game is not reachable", lambda: "not reachable" in notice(on(tab)), 10)
+        if game_sees:
+            wait_for("the phones screen does not show a phone gone",
+                     lambda: region(screen(WORK, "phones_away"), *PHONE_LIST) != here, 5)
+        time.sleep(3)
+        wifi(n, True)
+        wait_for("the page did not come back by itself", lambda: notice(on(tab)) == "", 20)
+        if seat_number(on(tab)) != seat:
+            fail("the page came back to seat %d, not its seat %d" % (seat_number(driver), seat))
+        if region(settled_screen(WORK, "phones_back"), *PHONE_LIST) != here:
+            fail("the phones screen's list does not show the phone back as before")
 
     # A round: both steer (the one that came back too), both keep the
     # screen awake while it is played.
