@@ -71,5 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         net::writeOverlay(again, overlay.text);
         fuzz::check(again.size() == size && std::equal(again.begin(), again.end(), data), "a line reads back as written");
     }
+    net::SoundSwitch sound;
+    if (net::readSound(data, size, sound)) fuzz::check(size == 2 && data[1] == (sound.on ? 1 : 0), "a switch is on or off");
     return 0;
 }

@@ -319,6 +319,9 @@ void writeNetSeeds(const fs::path& folder) {
     m.clear();
     net::writeOverlay(m, "REPLAY - PAUSED");
     put(folder / "overlay", m);
+    m.clear();
+    net::writeSound(m, {false});
+    put(folder / "sound", m);
 }
 
 // Phone messages: a phone joining, steering and naming itself, as records

@@ -5,6 +5,7 @@
 
 #include "game/field_hash.h"
 #include "game/round_recorder.h"
+#include "game/round_sounds.h"
 #include "input/keyboard.h"
 #include "net/delay_line.h"
 #include "net/frame_feed.h"
@@ -40,6 +41,7 @@ struct HostFrame {
     bool coloursSent = false;
     char sentOverlay[platform::kOverlayLength + 1] = {};
     bool overlaySent = false;
+    int sentSound = -1;
 };
 
 static_assert(net::kMaxOverlayLength == platform::kOverlayLength);
@@ -110,6 +112,16 @@ void sendOverlay() {
     h.overlaySent = true;
 }
 
+void sendSound() {
+    HostFrame& h = *s_host;
+    const bool on = soundSwitchedOn();
+    if (h.sentSound == (on ? 1 : 0)) return;
+    h.scratch.clear();
+    net::writeSound(h.scratch, {on});
+    if (!push(handoff::kSound, h.scratch.data(), h.scratch.size())) return;
+    h.sentSound = on ? 1 : 0;
+}
+
 void sendScreen() {
     HostFrame& h = *s_host;
     const net::ScreenKind kind = screenNow();
@@ -130,6 +142,16 @@ void sendScreen() {
     h.screenOwed = false;
 }
 
+// Every present: the get-ready names, drawn and shown inside the key
+// handler that starts a round, reach the machines as any frame does.
+void presenting() {
+    // The colours before any picture drawn in them.
+    sendColours();
+    sendOverlay();
+    sendSound();
+    sendScreen();
+}
+
 }  // namespace
 
 void hostFrameStart() {
@@ -139,10 +161,12 @@ void hostFrameStart() {
     s_host->message.reserve(1 << 16);
     s_host->scratch.reserve(2 * 800 * 600 + 64);
     g_keyboard->mixIn = mixMachines;
+    g_display->beforePresent = presenting;
 }
 
 void hostFrameStop() {
     if (g_keyboard != nullptr) g_keyboard->mixIn = nullptr;
+    if (g_display != nullptr) g_display->beforePresent = nullptr;
     delete s_host;
     s_host = nullptr;
 }
@@ -186,12 +210,6 @@ void hostAfterPlay() {
     }
 }
 
-void hostBeforePresent() {
-    refreshHostingLines();
-    // The colours before any picture drawn in them.
-    sendColours();
-    sendOverlay();
-    sendScreen();
-}
+void hostBeforePresent() { refreshHostingLines(); }
 
 int hostMachineCount() { return 1 + (g_netLink != nullptr && g_netLink->host ? g_netLink->host->joinedCount.load() : 0); }

@@ -12,7 +12,7 @@ void hostAfterPoll(bool play);
 void hostAfterExtraPoll();
 // After the play step and the round's end, before anything else draws.
 void hostAfterPlay();
-// Just before the present.
+// Just before the frame's present: the hosting line on the setup screen.
 void hostBeforePresent();
 // Machines in the game, the host included.
 int hostMachineCount();

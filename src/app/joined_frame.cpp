@@ -8,6 +8,7 @@
 #include "game/field_hash.h"
 #include "game/play_control.h"
 #include "game/replay_format.h"
+#include "game/round_sounds.h"
 #include "game/round_recorder.h"
 #include "input/keyboard.h"
 #include "net/delay_line.h"
@@ -234,6 +235,11 @@ bool take(const std::vector<uint8_t>& m) {
         if (net::readOverlay(body, size, overlay)) std::memcpy(j.hostOverlay, overlay.text, sizeof overlay.text);
         return true;
     }
+    case handoff::kHostSound: {
+        net::SoundSwitch sound;
+        if (net::readSound(body, size, sound)) followSoundSwitch(sound.on ? 1 : 0);
+        return true;
+    }
     case handoff::kHostEnded:
         leave(0, std::string(m.begin() + 1, m.end()).c_str());
         return true;
@@ -303,6 +309,7 @@ void joinedFrameStart(int machine) {
 }
 
 void joinedFrameStop() {
+    followSoundSwitch(-1);
     delete s_joined;
     s_joined = nullptr;
 }

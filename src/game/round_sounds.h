@@ -13,3 +13,7 @@ void soundMatchWon();  // the winner screen; it ends a round's end sound that st
 // brask.conf. Switching off also ends what still plays.
 bool soundSwitchedOn();
 void switchSound();
+// A joined game hears, or not, as the host's switch says (true or false)
+// for as long as it follows it (not from -1 on); its own brask.conf keeps
+// its own switch.
+void followSoundSwitch(int on);

@@ -58,6 +58,9 @@ void HostSession::takeFrameNews() {
         } else if (kind == handoff::kOverlay) {
             overlay_.assign(body, body + size);
             sendAdmitted(overlay_);
+        } else if (kind == handoff::kSound) {
+            sound_.assign(body, body + size);
+            sendAdmitted(sound_);
         }
     }
 }
@@ -145,7 +148,7 @@ void HostSession::admit(Peer& peer, const uint8_t* data, size_t size) {
     net::writeWelcome(message_, {static_cast<uint8_t>(machine)});
     send(peer, net::kReliableChannel, message_);
     // The colours first: every picture and round after them is drawn in them.
-    for (const std::vector<uint8_t>* news : {&palette_, &overlay_, &screen_})
+    for (const std::vector<uint8_t>* news : {&palette_, &overlay_, &sound_, &screen_})
         if (!news->empty()) send(peer, net::kReliableChannel, *news);
     if (!roundStart_.empty()) send(peer, net::kReliableChannel, roundStart_);
     tellFrame(handoff::kMachineJoined, machine);

@@ -132,6 +132,12 @@ bool JoinSession::take(const uint8_t* data, size_t size) {
         pass(handoff::kHostOverlay, data, size);
         return true;
     }
+    case net::Kind::sound: {
+        net::SoundSwitch sound;
+        if (!net::readSound(data, size, sound) || machine == 0) return false;
+        pass(handoff::kHostSound, data, size);
+        return true;
+    }
     case net::Kind::bye:
         if (size != 1) return false;
         finish(handoff::kHostEnded, "the host ended the game");

@@ -42,7 +42,7 @@ const char* refusalText(Refusal reason) {
 }
 
 bool readKind(const uint8_t* data, size_t size, Kind& kind) {
-    if (size == 0 || data[0] < static_cast<uint8_t>(Kind::hello) || data[0] > static_cast<uint8_t>(Kind::overlay))
+    if (size == 0 || data[0] < static_cast<uint8_t>(Kind::hello) || data[0] > static_cast<uint8_t>(Kind::sound))
         return false;
     kind = static_cast<Kind>(data[0]);
     return true;
@@ -134,6 +134,20 @@ bool readOverlay(const uint8_t* data, size_t size, Overlay& overlay) {
     std::memcpy(overlay.text, text, length);
     overlay.text[length] = '\0';
     overlay.length = length;
+    return true;
+}
+
+void writeSound(std::vector<uint8_t>& out, const SoundSwitch& sound) {
+    out.push_back(static_cast<uint8_t>(Kind::sound));
+    out.push_back(sound.on ? 1 : 0);
+}
+
+bool readSound(const uint8_t* data, size_t size, SoundSwitch& sound) {
+    WireReader in(data, size);
+    if (!start(in, Kind::sound)) return false;
+    const uint8_t on = in.u8();
+    if (!in.atEnd() || on > 1) return false;
+    sound.on = on == 1;
     return true;
 }
 

@@ -20,7 +20,8 @@ constexpr uint16_t kDefaultPort = 8961;
 constexpr uint8_t kReliableChannel = 0;
 constexpr uint8_t kInputChannel = 1;
 constexpr uint8_t kChannelCount = 2;
-// 2: the host's palette and its words over the picture reach the machines.
+// 2: the host's palette, its words over the picture and its sound switch
+// reach the machines.
 constexpr uint16_t kProtocolVersion = 2;
 constexpr uint8_t kMagic[4] = {'B', 'R', 'N', 'T'};
 constexpr int32_t kHostMachine = 1;  // machines 2 to kLastMachine join
@@ -34,7 +35,7 @@ constexpr uint32_t kMaxScreenBytes = 2 * 800 * 600;
 constexpr size_t kPaletteBytes = 256 * 3;  // red, green, blue of each entry
 constexpr uint8_t kMaxOverlayLength = 40;  // the present's line over the picture
 
-enum class Kind : uint8_t { hello = 1, welcome, refused, keys, frames, roundStart, screen, bye, palette, overlay };
+enum class Kind : uint8_t { hello = 1, welcome, refused, keys, frames, roundStart, screen, bye, palette, overlay, sound };
 
 enum class Refusal : uint8_t { wrongCode = 1, full, tooManyTries, version };
 const char* refusalText(Refusal reason);
@@ -138,6 +139,12 @@ struct Overlay {
     uint8_t length = 0;
 };
 
+// The host's sound switch (M on its menu and setup screen): every machine
+// hears the game, or not, as it says.
+struct SoundSwitch {
+    bool on = true;
+};
+
 // Decodes the message's kind; false for an empty message or an unknown kind.
 bool readKind(const uint8_t* data, size_t size, Kind& kind);
 // Each decoder takes the whole message, kind byte included, and is true only
@@ -152,6 +159,7 @@ bool readScreen(const uint8_t* data, size_t size, Screen& screen);
 bool readPalette(const uint8_t* data, size_t size, PaletteColours& colours);
 // Printable ASCII only: the text is drawn, and nothing else reaches a face.
 bool readOverlay(const uint8_t* data, size_t size, Overlay& overlay);
+bool readSound(const uint8_t* data, size_t size, SoundSwitch& sound);
 
 void writeHello(std::vector<uint8_t>& out, const Hello& hello);
 void writeWelcome(std::vector<uint8_t>& out, const Welcome& welcome);
@@ -160,6 +168,7 @@ void writeBye(std::vector<uint8_t>& out);
 void writePalette(std::vector<uint8_t>& out, const uint8_t rgb[kPaletteBytes]);
 // text is cut after kMaxOverlayLength characters; nullptr is no line.
 void writeOverlay(std::vector<uint8_t>& out, const char* text);
+void writeSound(std::vector<uint8_t>& out, const SoundSwitch& sound);
 // The fixed part of a Keys or Frames message; the caller appends the batches
 // (u16 count, then the codes) or the frame records.
 void writeKeysHead(std::vector<uint8_t>& out, const Keys& keys);

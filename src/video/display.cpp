@@ -132,6 +132,7 @@ void Display::present() {
         markAllDrawn();
         ownBehind = false;
     }
+    if (beforePresent != nullptr) beforePresent();
     presentBuffer();
     if (ownBuffer == nullptr) return;
     // Shown or not, the lent frame is gone.

@@ -49,6 +49,10 @@ public:
     // Since a lent frame, the back buffer's painted rectangle holds an older
     // frame than the screen: its next present looks at every row.
     bool ownBehind = false;
+    // Frame thread: runs at the start of every present, before the frame
+    // goes to the screen (a host hands it to the machines that joined it from
+    // here, a frame presented inside a key handler included).
+    void (*beforePresent)() = nullptr;
 
     Display() = default;
     ~Display();

@@ -4,6 +4,7 @@
 // joined side on purpose is found and mended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/headless/headless.h"
 #include "screens/main_menu.h"
 #include "screens/round_screen.h"
+#include "video/seat_colours.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"
 
@@ -171,4 +173,29 @@ TEST(NetworkRound, AForcedDesyncIsFoundAndMended) {
     // end finds nothing more to mend.
     EXPECT_EQ(joined.errors, "brask: out of step with the host at frame 120\n");
     EXPECT_EQ(joined.replay, host.replay) << "mended: the joined machine's replay is the host's again";
+}
+
+// The second of names before a round is drawn and shown inside the key
+// handler that starts it; it reaches the joined machine before the round's
+// start all the same, each name in its seat's colour.
+TEST(NetworkRound, TheGetReadyNamesReachTheJoinedMachineBeforeTheStart) {
+    TempDir folder;
+    Pair pair({1, 0, 0});
+    hostARound(pair.net, pair.host, pair.joined);
+    std::vector<uint8_t> m;
+    std::vector<std::vector<uint8_t>> pictures;
+    while (pair.joined.toFrame.pop(m) && m[0] != handoff::kStartRound)
+        if (m[0] == handoff::kShowScreen) pictures.push_back(m);
+    ASSERT_EQ(m[0], handoff::kStartRound);
+    const uint8_t seat2 = kSeatColours[1];  // a fresh roster's
+    bool named = false;
+    for (const std::vector<uint8_t>& picture : pictures) {
+        net::Screen screen;
+        ASSERT_TRUE(net::readScreen(picture.data() + 1, picture.size() - 1, screen));
+        if (screen.kind != net::ScreenKind::picture) continue;
+        std::vector<uint8_t> pixels(static_cast<size_t>(screen.width) * screen.height);
+        ASSERT_TRUE(net::decodeRuns(screen, pixels.data(), screen.width));
+        named = named || std::count(pixels.begin(), pixels.end(), seat2) > 0;
+    }
+    EXPECT_TRUE(named) << pictures.size() << " pictures before the start, none with seat 2's name";
 }

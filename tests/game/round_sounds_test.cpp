@@ -146,4 +146,24 @@ TEST_F(RoundSoundsTest, TheSwitchOnTheSetupScreen) {
     EXPECT_EQ(headless::lastFrame(), before);
 }
 
+// A joined game follows the host's switch: its menu says it and its rounds
+// keep it, while its own brask.conf keeps its own, which is back once it
+// follows no more.
+TEST_F(RoundSoundsTest, AJoinedGameFollowsTheHostsSwitch) {
+    GameFixture::seat({0, 1});
+    followSoundSwitch(0);
+    EXPECT_EQ(headless::soundCueSilences(), 1u) << "what still played stops";
+    frame();
+    EXPECT_EQ(backBufferCopy(), renderedMenu("SOUND: OFF"));
+    startRoundFromMenu();
+    EXPECT_EQ(cues(), Cues{});
+    EXPECT_TRUE(settingOn("sound")) << "its own switch is as it was";
+    followSoundSwitch(-1);
+    EXPECT_TRUE(soundSwitchedOn());
+    followSoundSwitch(0);
+    followSoundSwitch(1);
+    EXPECT_TRUE(soundSwitchedOn());
+    followSoundSwitch(-1);
+}
+
 }  // namespace

@@ -83,7 +83,9 @@ bool decodesAny(const std::vector<uint8_t>& m) {
     net::Refusal refusal;
     net::PaletteColours colours;
     net::Overlay overlay;
-    const bool any = net::readPalette(m.data(), m.size(), colours) || net::readOverlay(m.data(), m.size(), overlay) || net::readHello(m.data(), m.size(), hello, version) ||
+    net::SoundSwitch sound;
+    const bool any = net::readPalette(m.data(), m.size(), colours) || net::readOverlay(m.data(), m.size(), overlay) ||
+                     net::readSound(m.data(), m.size(), sound) || net::readHello(m.data(), m.size(), hello, version) ||
                      net::readKeys(m.data(), m.size(), *keys) || net::readFrames(m.data(), m.size(), frames) ||
                      net::readRoundStart(m.data(), m.size(), start) || net::readScreen(m.data(), m.size(), screen) ||
                      net::readWelcome(m.data(), m.size(), welcome) || net::readRefused(m.data(), m.size(), refusal);
@@ -151,6 +153,14 @@ TEST(NetMessages, EveryMessageDecodesAsWritten) {
     ASSERT_TRUE(net::readPalette(paletteBytes.data(), paletteBytes.size(), colours));
     EXPECT_EQ(colours.rgb[0], 255);
     EXPECT_EQ(colours.rgb[net::kPaletteBytes - 1], 255 - (net::kPaletteBytes - 1) % 256);
+
+    for (const bool on : {false, true}) {
+        std::vector<uint8_t> bytes;
+        net::writeSound(bytes, {on});
+        net::SoundSwitch sound{!on};
+        ASSERT_TRUE(net::readSound(bytes.data(), bytes.size(), sound));
+        EXPECT_EQ(sound.on, on);
+    }
 
     // The line as the present shows it, cut where the present cuts it.
     struct Line {
@@ -224,6 +234,8 @@ TEST(NetMessages, MalformedMessagesAreRefused) {
         {"overlay: a control character", [] { auto m = overlayMessage("PAUSED"); m[4] = '\n'; return m; }},
         {"overlay: a byte past its text", [] { auto m = overlayMessage("DEMO"); m.push_back('!'); return m; }},
         {"overlay: a length past the end", [] { auto m = overlayMessage("DEMO"); m[1] = 5; return m; }},
+        {"sound: neither on nor off", [] { return std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::sound), 2}; }},
+        {"sound: a byte too many", [] { return std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::sound), 1, 0}; }},
         {"an unknown kind", [] { return std::vector<uint8_t>{0x55, 1, 2}; }},
         {"nothing at all", [] { return std::vector<uint8_t>{}; }},
     };
@@ -241,7 +253,8 @@ TEST(NetMessages, MalformedMessagesAreRefused) {
     std::vector<uint8_t> hello;
     net::writeHello(hello, {1, 2});
     for (const std::vector<uint8_t>& whole : {hello, keysMessage({{1, 2}, {3}}), framesMessage(), screenMessage(),
-                                              paletteMessage(), overlayMessage("REPLAY")})
+                                              paletteMessage(), overlayMessage("REPLAY"),
+                                              std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::sound), 1}})
         for (size_t cut = 0; cut < whole.size(); ++cut)
             EXPECT_FALSE(decodesAny(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut))))
                 << "cut at " << cut << " of " << whole.size();

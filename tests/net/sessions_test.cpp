@@ -242,10 +242,10 @@ TEST(NetSessions, TheEndOfTheHostReachesEveryMachine) {
     }
 }
 
-// The host's colours, its line over the picture and its screen reach a
-// machine that joins later, the colours first, and every change reaches
-// every machine; a peer refused gets none of them (the setup screen shows
-// the code it lacks).
+// The host's colours, its line over the picture, its sound switch and its
+// screen reach a machine that joins later, the colours first, and every
+// change reaches every machine; a peer refused gets none of them (the setup
+// screen shows the code it lacks).
 TEST(NetSessions, TheHostsColoursLineAndScreenReachAdmittedMachinesOnly) {
     Network n;
     uint8_t rgb[net::kPaletteBytes];
@@ -263,6 +263,9 @@ TEST(NetSessions, TheHostsColoursLineAndScreenReachAdmittedMachinesOnly) {
     handOver(handoff::kScreen, screen);
     handOver(handoff::kOverlay, overlay);
     handOver(handoff::kPalette, palette);
+    std::vector<uint8_t> sound;
+    net::writeSound(sound, {false});
+    handOver(handoff::kSound, sound);
     n.run(2);
 
     Joined& late = n.join(kCode, 1, 0x0A000002);
@@ -284,7 +287,7 @@ TEST(NetSessions, TheHostsColoursLineAndScreenReachAdmittedMachinesOnly) {
     std::vector<uint8_t> kinds;
     for (const auto& m : late.got) kinds.push_back(m[0]);
     const std::vector<uint8_t> expected = {handoff::kWelcome, handoff::kHostPalette, handoff::kHostOverlay,
-                                           handoff::kShowScreen};
+                                           handoff::kHostSound, handoff::kShowScreen};
     ASSERT_EQ(kinds, expected);
     net::PaletteColours colours;
     ASSERT_TRUE(net::readPalette(late.got[1].data() + 1, late.got[1].size() - 1, colours));
