@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "screens/replay_run.h"
 #include "screens/round_screen.h"
+#include "screens/window_events.h"
 #include "video/arena.h"
 #include "video/display.h"
 #include "video/palette.h"
@@ -326,5 +327,8 @@ void runJoinedFrame(FrameState& state) {
         showScreen(state);
     }
     showOverlay();
+    // As on the host: its players' keys (ALT, the Windows key) are the
+    // round's while it runs here, the desktop's at any other time.
+    platform::keyboardGrab(s_joined->inRound && s_joined->lastPlay && !windowFocusAway());
     g_display->present();
 }

@@ -101,6 +101,9 @@ struct JoinedRun {
     std::vector<uint8_t> replay;
     int32_t totalScore[kSeatCount] = {};
     std::string errors;
+    int32_t grabbedFrames = 0;  // frames of the round with the keyboard grabbed
+    int32_t roundFrames = 0;
+    bool grabbedAfter = true;
 };
 
 // The joined machine's frames on what its network thread passed on; spoilAt,
@@ -118,7 +121,11 @@ JoinedRun joinARound(NetLink& joined, uint32_t spoilAt) {
     bool spoilt = false;
     for (int frame = 0; frame < 20000; ++frame) {
         runJoinedFrame(state);
-        if (joinedInRound()) started = true;
+        if (joinedInRound()) {
+            started = true;
+            ++run.roundFrames;
+            run.grabbedFrames += headless::keyboardGrabAsked() ? 1 : 0;
+        }
         if (started && !joinedInRound()) break;
         if (spoilAt != 0 && !spoilt && g_roundRecorder.playFrames >= spoilAt) {
             g_display->backBuffer[300 * g_display->pitch + 700] = 33;
@@ -126,6 +133,8 @@ JoinedRun joinARound(NetLink& joined, uint32_t spoilAt) {
             spoilt = true;
         }
     }
+    runJoinedFrame(state);
+    run.grabbedAfter = headless::keyboardGrabAsked();
     run.errors = testing::internal::GetCapturedStderr();
     run.replay = g_roundRecorder.bytes;
     for (int seat = 0; seat < kSeatCount; ++seat) run.totalScore[seat] = g_players[seat]->totalScore;
@@ -160,6 +169,10 @@ TEST(NetworkRound, TheJoinedMachineEndsWithTheHostsReplayThroughLossAndDelay) {
     const JoinedRun joined = joinARound(pair.joined, 0);
     EXPECT_EQ(joined.replay, host.replay);
     EXPECT_EQ(joined.errors, "");
+    // The keyboard is the round's while it runs here, and given back after.
+    EXPECT_GT(joined.roundFrames, 0);
+    EXPECT_EQ(joined.grabbedFrames, joined.roundFrames);
+    EXPECT_FALSE(joined.grabbedAfter);
     for (int seat = 0; seat < kSeatCount; ++seat) EXPECT_EQ(joined.totalScore[seat], host.totalScore[seat]) << seat;
 }
 
