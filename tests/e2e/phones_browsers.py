@@ -12,16 +12,21 @@ import os
 import re
 import subprocess
 import sys
+import time
 
-from phone_pages import (LAYOUT, PAINTED, centre, check_layout, check_turns, colours, fail, join_address, notice,
-                         page_address, pads_down, rgb, seat_number, start_round, text_of, turn_band, wait_for)
+from phone_pages import (LAYOUT, PAINTED, centre, check_layout, check_turns, colours, fail, join_address, key,
+                         notice, page_address, pads_down, rgb, seat_number, start_round, text_of, turn_band,
+                         wait_for)
 
 BROWSER, ADDRESS, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 PORT, CODE = join_address(ADDRESS)
 
-# Watches which kind of pointer presses reach the page.
+# Watches which kind of pointer presses reach the page, and its script's
+# errors from then on.
 WATCH = ("window.pointerKinds = []; document.addEventListener('pointerdown',"
-         " (e) => window.pointerKinds.push(e.pointerType), true)")
+         " (e) => window.pointerKinds.push(e.pointerType), true);"
+         " window.pageErrors = []; window.addEventListener('error', (e) => window.pageErrors.push(e.message));"
+         " window.addEventListener('unhandledrejection', (e) => window.pageErrors.push(String(e.reason)))")
 
 class Firefox:
     """Firefox ESR through Marionette, headless, its pixels doubled as a
@@ -178,5 +183,20 @@ try:
             fail("the %s page shows colour %s, not its seat's trail colour" % (shape, layout["swatch"]))
         print("%s, %s %dx%d: seat %d, colour %s, a press by %s" % (
             BROWSER, shape, layout["width"], layout["height"], seat, layout["swatch"], kinds[0]))
+    # The pages follow their seats through the crash (where a vibrator is
+    # asked for, if the browser has one) to the round's end without a script
+    # error.
+    for seat, (handle, shape, layout) in pages.items():
+        browser.use(handle)
+        wait_for("the %s page did not see the round end" % shape,
+                 lambda: text_of(browser.driver, "state") == "waiting", 40)
+        errors = browser.driver.execute_script("return window.pageErrors")
+        if errors:
+            fail("the %s page's script failed: %s" % (shape, errors))
+    # The statistics after the round go only on SPACE (after their first
+    # second): on to the next round, which ESC leaves.
+    time.sleep(1.2)
+    key("space")
+    time.sleep(0.5)
 finally:
     browser.quit()

@@ -116,6 +116,7 @@ try:
     for tab, n, seat, game_sees in ((tabs[0], PHONES[0], seats[0], False), (tabs[1], PHONES[1], seats[1], True)):
         wifi(n, False, game_sees)
         wait_for("the page does not say the game is not reachable", lambda: "not reachable" in notice(on(tab)), 10)
+        driver.save_screenshot(os.path.join(WORK, "chromium_not_reachable_%d.png" % n))
         if game_sees:
             wait_for("the phones screen does not show a phone gone",
                      lambda: region(screen(WORK, "phones_away"), *PHONE_LIST) != here, 5)
@@ -176,6 +177,7 @@ try:
                             stdout=open(os.path.join(WORK, "game.out"), "a"), stderr=subprocess.STDOUT)
     for tab in tabs:
         wait_for("a page with the old code was not refused", lambda: "not the code" in notice(on(tab)), 20)
+    driver.save_screenshot(os.path.join(WORK, "chromium_old_code.png"))
 
     # A page with the new code, then P turns the server off: the page says
     # so and offers no join with a code that is gone.
@@ -195,6 +197,7 @@ try:
     wait_for("the page with the new code got no seat", lambda: seat_number(on(fresh)))
     key("p")
     wait_for("the page does not say the phone server is off", lambda: "phone server off" in notice(on(fresh)))
+    driver.save_screenshot(os.path.join(WORK, "chromium_server_off.png"))
     if driver.execute_script("return document.getElementById('again').hidden") is not True:
         fail("the page offers to join again a server that is off")
     # ESC backs out of each screen, the main menu's ends the game.
