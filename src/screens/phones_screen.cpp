@@ -19,8 +19,9 @@
 namespace {
 
 constexpr int32_t kLegendX = kSetupLegendX;
-constexpr int32_t kTitleY = 40;
-constexpr int32_t kLegendY = 80;
+// The legend ends a line's height above the code's own line.
+constexpr int32_t kTitleY = 30;
+constexpr int32_t kLegendY = 70;
 // The code stands at the left, as large as the room beside the list allows:
 // 1.8 times that on a 1080p screen, enough to scan from across a room.
 constexpr int32_t kQrLeft = 20;

@@ -101,10 +101,10 @@ TEST_F(PhonesScreenTest, TheFullestScreenKeepsCodeAddressesAndListApart) {
         EXPECT_LE(x + static_cast<int32_t>(text.size()) * cellWidth, g_display->width) << text;
         EXPECT_LE(y + cellHeight, g_display->height) << text;
     };
-    line(260, 40, "            PHONES", 18);
-    line(260, 80, "ESC           -    SETUP", 40);
-    line(260, 100, "P             -    PHONE SERVER OFF", 40);
-    line(260, 120, "X             -    LET EVERY PHONE GO", 40);
+    line(260, 30, "            PHONES", 18);
+    line(260, 70, "ESC           -    SETUP", 40);
+    line(260, 90, "P             -    PHONE SERVER OFF", 40);
+    line(260, 110, "X             -    LET EVERY PHONE GO", 40);
     line(20, 146, "SCAN WITH YOUR PHONE (SAME WI-FI):", 36);
     line(400, 170, "##  SEAT  NAME", 40);
     for (int phone = 1; phone <= kPhoneCount; ++phone) {
