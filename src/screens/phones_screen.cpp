@@ -109,15 +109,11 @@ void drawList() {
 // Text output is open, in the text colour.
 void drawAddresses(const char* address) {
     Display& display = *g_display;
-    // Large where it fits the screen's width, else as plain text.
-    const int32_t length = static_cast<int32_t>(std::strlen(address));
-    if (kQrLeft + length * display.textCellWidth() * kAddressScale <= display.width) {
-        display.textX = kQrLeft;
-        display.textY = kAddressY;
-        drawLargeText(display, address, length, display.textColor, kAddressScale);
-    } else {
-        line(kQrLeft, kAddressY, address, length);
-    }
+    // The longest, "http://255.255.255.255:65535/#k=123456", ends 20 pixels
+    // short of the screen's edge.
+    display.textX = kQrLeft;
+    display.textY = kAddressY;
+    drawLargeText(display, address, static_cast<int32_t>(std::strlen(address)), display.textColor, kAddressScale);
     // Where the machine is on more than one network, the phone may be on
     // any of them: the others are listed too.
     const std::vector<std::string> addresses = platform::phoneAddresses();

@@ -1,5 +1,5 @@
 // The phones screen at its fullest, as a room sees it: ten phones listed,
-// the machine on four networks with the longest addresses. The code and the
+// the machine on four networks, the first with the longest address there is. The code and the
 // large address stand clear of every line, the other networks' addresses
 // all fit on the screen, and nothing is drawn outside what is listed here.
 #include "screens/phones_screen.h"
@@ -37,10 +37,12 @@ protected:
         ASSERT_TRUE(dir.ok());
         SetupFixture::SetUp();
         if (HasFatalFailure()) return;
-        headless::setPhoneAddresses({"192.168.100.200", "172.16.200.201", "10.200.200.202", "10.100.100.103"});
+        g_phonesPort = 65535;
+        headless::setPhoneAddresses({"255.255.255.255", "172.16.200.201", "10.200.200.202", "10.100.100.103"});
     }
     void TearDown() override {
         phonesOff();
+        g_phonesPort = kDefaultPhonesPort;
         SetupFixture::TearDown();
     }
 
@@ -119,7 +121,7 @@ TEST_F(PhonesScreenTest, TheFullestScreenKeepsCodeAddressesAndListApart) {
     line(400, 490, "http://10.100.100.103:" + port + "/#k=" + code, 40);
 
     Box address{};
-    EXPECT_TRUE(showsLarge(20, 530, "http://192.168.100.200:" + port + "/#k=" + code, 2, &address));
+    EXPECT_TRUE(showsLarge(20, 530, "http://255.255.255.255:" + port + "/#k=" + code, 2, &address));
     EXPECT_LE(address.right, g_display->width);
     boxes.push_back(address);
 
@@ -144,17 +146,6 @@ TEST_F(PhonesScreenTest, TheFullestScreenKeepsCodeAddressesAndListApart) {
             });
             ASSERT_TRUE(inside) << "a lit pixel outside every line at (" << x << ", " << y << ")";
         }
-}
-
-// An address too long for the large letters is shown whole all the same.
-TEST_F(PhonesScreenTest, AnAddressTooWideForLargeLettersIsShownPlain) {
-    headless::setPhoneAddresses({"fd12:3456:789a:bcde:f012:3456:789a:bcde"});
-    showSetup();
-    press({key::p});
-    char address[80];
-    phoneJoinAddress(address);
-    ASSERT_GT(std::string(address).size() * 2 * g_display->textCellWidth(), 780u);
-    EXPECT_TRUE(shows(20, 530, address, static_cast<int32_t>(std::string(address).size())));
 }
 
 }  // namespace
