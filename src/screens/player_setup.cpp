@@ -51,7 +51,8 @@ void moveTo(int32_t y) {
     g_display->textY = y;
 }
 
-// Key lines: n = 0 for F1 up to 6 for F7, 8 for the footer.
+// Key lines: n = 0 for F1 up to 6 for F7, 8 for a computer seat's level,
+// 10 for the footer.
 int32_t keyLineY(int n) { return kKeyLinesY + n * g_display->lineHeight; }
 
 bool computerSeat(const Player& player) { return player.active != 0 && player.human == 0; }
