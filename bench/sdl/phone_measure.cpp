@@ -3,6 +3,8 @@
 //
 //   brask_phone_measure [TAPS]     cost, then TAPS (1000) taps of a client here
 //   brask_phone_measure --browser  taps of a browser (measure_phone_browser.py)
+//   --latency-only                 the client's taps alone
+//   --game-priority                every thread at the priority the game takes
 //
 // Latency: the game's own poll runs at 60 Hz (phone_polls.h) while a phone
 // taps at moments spread evenly over the poll period. A key pressed at a
@@ -33,6 +35,8 @@
 #include "game/player.h"
 #include "game/roster.h"
 #include "platform/phones.h"
+#include "platform/platform.h"
+#include "sdl/loopback_floor.h"
 #include "sdl/phone_polls.h"
 #include "support/ws_client.h"
 
@@ -180,8 +184,28 @@ int browserTaps() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool browser = argc > 1 && std::strcmp(argv[1], "--browser") == 0;
-    const int taps = argc > 1 && !browser ? std::atoi(argv[1]) : 1000;
+    bool browser = false;
+    bool latencyOnly = false;
+    bool gamePriority = false;
+    int taps = 1000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--browser") == 0) {
+            browser = true;
+        } else if (std::strcmp(argv[i], "--latency-only") == 0) {
+            latencyOnly = true;
+        } else if (std::strcmp(argv[i], "--game-priority") == 0) {
+            gamePriority = true;
+        } else {
+            taps = std::max(1, std::atoi(argv[i]));
+        }
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (gamePriority) {
+        // As the game starts: every thread, the phone server's too, at its
+        // raised priority where the system allows it.
+        platform::setHighPriority(true);
+        std::printf("priority: the game's own, nice %d\n", getpriority(PRIO_PROCESS, 0));
+    }
     createRoster();
     for (Player* player : g_players) player->active = 0;
     g_phonesPort = 30000 + static_cast<int32_t>(getpid() % 20000);
@@ -192,11 +216,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_port = platform::phoneServerPort();
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (browser) {
         const int status = browserTaps();
         phonesOff();
         return status;
+    }
+    if (latencyOnly) {
+        std::unique_ptr<ws::Client> phone = join();
+        if (!phone) {
+            std::fprintf(stderr, "brask_phone_measure: the phone could not join\n");
+            return 1;
+        }
+        measure::print("a WebSocket client in this process", tapAgainstPolls(*phone, taps));
+        phone.reset();
+        phonesOff();
+        return 0;
     }
 
     // Cost first, before the latency run touches the memory.
@@ -221,6 +255,8 @@ int main(int argc, char** argv) {
     // Latency: one phone taps, the other nine go.
     phones.resize(1);
     measure::print("a WebSocket client in this process", tapAgainstPolls(*phones.front(), taps));
+    std::printf("the floor under it, a bare loopback write to a thread waiting in poll(), %d writes: ", taps);
+    measure::printDelays(measure::loopbackFloor(taps));
     phones.clear();
     phonesOff();
     return 0;

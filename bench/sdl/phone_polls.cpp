@@ -132,6 +132,18 @@ Figures judge(const std::vector<Poll>& polls, const std::vector<int64_t>& taps, 
     return figures;
 }
 
+void printDelays(const std::vector<double>& d) {
+    if (d.empty()) {
+        std::printf("none\n");
+        return;
+    }
+    double sum = 0;
+    for (double delay : d) sum += delay;
+    // The mean says how often a poll falls inside a delay: mean / 16.7 ms of the taps.
+    std::printf("median %.3f ms, 99th percentile %.3f ms, longest %.3f ms, mean %.3f ms\n", d[d.size() / 2],
+                d[std::min(d.size() - 1, d.size() * 99 / 100)], d.back(), sum / static_cast<double>(d.size()));
+}
+
 void print(const char* what, const Figures& f) {
     if (f.taps == 0) return;
     std::printf("%s, %d taps: read in the same 60 Hz poll as a key pressed at the same moment: %d (%.1f %%); "
@@ -141,10 +153,8 @@ void print(const char* what, const Figures& f) {
         std::printf("%s: the presses the server took in do not pair with the taps; no delays\n", what);
         return;
     }
-    const std::vector<double>& d = f.delaysMs;
-    std::printf("%s: from the tap to the press in the snapshot: median %.3f ms, 99th percentile %.3f ms, "
-                "longest %.3f ms\n",
-                what, d[d.size() / 2], d[std::min(d.size() - 1, d.size() * 99 / 100)], d.back());
+    std::printf("%s: from the tap to the press in the snapshot: ", what);
+    printDelays(f.delaysMs);
     // A few late taps tell where their time went; hundreds only bury the figures.
     if (f.late.size() > 20) return;
     for (const auto& [delay, after] : f.late)

@@ -67,5 +67,7 @@ struct Figures {
 // keyboard's read and the phones'). presses pairs with taps one to one.
 Figures judge(const std::vector<Poll>& polls, const std::vector<int64_t>& taps, const std::vector<int64_t>& presses);
 void print(const char* what, const Figures& figures);
+// Median, 99th percentile, longest and mean of sorted delays, on one line.
+void printDelays(const std::vector<double>& sortedMs);
 
 }  // namespace measure
