@@ -23,26 +23,11 @@ import sys
 import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+from phone_pages import chromium
 
 BUILD = os.path.realpath(sys.argv[1])
 TAPS = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
 WIDTH, HEIGHT = 360, 640
-
-
-def browser(work):
-    options = webdriver.ChromeOptions()
-    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--disable-renderer-backgrounding",
-                 "--disable-background-timer-throttling", "--user-data-dir=" + os.path.join(work, "chromium")):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.add_experimental_option("mobileEmulation", {
-        "deviceMetrics": {"width": WIDTH, "height": HEIGHT, "pixelRatio": 2.0, "touch": True},
-        "userAgent": "Mozilla/5.0 (Linux; Android 14) Mobile"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
 def wait_until(moment):
@@ -102,7 +87,7 @@ def main():
     try:
         address = re.fullmatch(r"address (\S+)\n", program.stdout.readline()).group(1)
         start, period = (int(n) for n in re.fullmatch(r"polls (\d+) (\d+)\n", program.stdout.readline()).groups())
-        driver = browser(work)
+        driver = chromium(work, WIDTH, HEIGHT)
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCHER})
         driver.get(address)
         deadline = time.time() + 10
