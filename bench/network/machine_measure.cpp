@@ -21,7 +21,8 @@
 // Log lines (times in microseconds of the steady clock):
 //   F START WORK R|S     a frame: its start, its work, in a round or not
 //   R ROUND START DELAY MACHINES     a round began (DELAY, MACHINES: host only)
-//   E ROUND END CPU WALL FRAMES      it ended; CPU is the process's time in it
+//   E ROUND END CPU WALL FRAMES FRAME_CPU   it ended; CPU is the process's
+//                        time on a core in it, FRAME_CPU the frame thread's (-1: unknown)
 //   D START HASH         host: a picture screen drawn in the frame begun at START
 //   S END HASH           joined: a screen shown by the frame that ended at END
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +77,16 @@ int64_t microseconds(Clock::time_point t) {
 }
 
 double processCpuMicroseconds() { return 1e6 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// The calling thread's time on a core, from the scheduler's own count in
+// nanoseconds where the system shows it (Linux), else -1: it tells the
+// frame thread's share from the network thread's.
+double threadCpuMicroseconds() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    double nanoseconds = -1;
+    if (!(in >> nanoseconds)) return -1;
+    return nanoseconds / 1000;
+}
 
 struct Options {
     bool host = false;
@@ -204,6 +216,7 @@ struct Run {
     FrameState state;
     Clock::time_point began;
     double roundCpu = 0;
+    double roundFrameCpu = 0;
     Clock::time_point roundBegan;
     int roundFrames = 0;
     int rounds = 0;
@@ -214,6 +227,7 @@ struct Run {
 void roundBegins(Run& run, int32_t delay, int machines) {
     run.inRound = true;
     run.roundCpu = processCpuMicroseconds();
+    run.roundFrameCpu = threadCpuMicroseconds();
     run.roundBegan = run.began;
     run.roundFrames = 0;
     ++run.rounds;
@@ -224,10 +238,11 @@ void roundBegins(Run& run, int32_t delay, int machines) {
 void roundEnds(Run& run) {
     run.inRound = false;
     const auto now = Clock::now();
-    run.log.line("E %d %lld %.0f %lld %d\n", run.rounds, static_cast<long long>(microseconds(now)),
+    const double frameCpu = threadCpuMicroseconds();
+    run.log.line("E %d %lld %.0f %lld %d %.0f\n", run.rounds, static_cast<long long>(microseconds(now)),
                  processCpuMicroseconds() - run.roundCpu,
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now - run.roundBegan).count()),
-                 run.roundFrames);
+                 run.roundFrames, frameCpu < 0 || run.roundFrameCpu < 0 ? -1.0 : frameCpu - run.roundFrameCpu);
 }
 
 void seatTheMachines(int machines, int steered) {

@@ -32,7 +32,8 @@ def read(path):
             elif kind == "R":
                 rounds.append((int(part[1]), int(part[2]), int(part[3]), int(part[4])))
             elif kind == "E":
-                ends.append((int(part[1]), int(part[2]), float(part[3]), int(part[4]), int(part[5])))
+                frame_cpu = float(part[6]) if len(part) > 6 else -1
+                ends.append((int(part[1]), int(part[2]), float(part[3]), int(part[4]), int(part[5]), frame_cpu))
             elif kind == "D":
                 drawn.append((int(part[1]), part[2]))
             elif kind == "S":
@@ -89,24 +90,37 @@ def frames(paths):
 
 
 def screens(host_path, joined_paths):
+    """A joined machine takes the newest screen it has: one the host drew
+    over again before it arrived is never shown, and counts as shown when
+    a later one is."""
     drawn = read(host_path)["drawn"]
     missed = 0
     every = []
     for path in joined_paths:
         shown = read(path)["shown"]
         latencies = []
-        lost = 0
-        for t, picture in drawn:
-            match = next((s for s, h in shown if h == picture and t <= s <= t + MATCH_WINDOW_US), None)
+        lost = skipped = 0
+        for i, (t, picture) in enumerate(drawn):
+            match = None
+            for s, h in shown:
+                if s < t:
+                    continue
+                if s > t + MATCH_WINDOW_US:
+                    break
+                later = [k for k in range(i, len(drawn)) if drawn[k][0] <= s and drawn[k][1] == h]
+                if later:
+                    match = (s, later[0] != i)
+                    break
             if match is None:
                 lost += 1
             else:
-                latencies.append((match - t) / 1000)
+                latencies.append((match[0] - t) / 1000)
+                skipped += match[1]
         missed += lost
         every += latencies
         if latencies:
-            print("%s: %d screens, %s; over 100 ms: %d; not shown within 2 s: %d" % (
-                path, len(latencies), spread(latencies), sum(1 for l in latencies if l > 100), lost))
+            print("%s: %d screens, %s; over 100 ms: %d; drawn over before shown: %d; not shown within 2 s: %d" % (
+                path, len(latencies), spread(latencies), sum(1 for l in latencies if l > 100), skipped, lost))
         else:
             print("%s: no screen shown of %d" % (path, len(drawn)))
     if every:
@@ -116,15 +130,21 @@ def screens(host_path, joined_paths):
 
 def cpu(paths):
     """Several logs of one count of machines (runs taken in turn) pool
-    their rounds."""
-    shares = {}
+    their rounds. The process's share, and where the logs know it, the
+    frame thread's and the rest's (the network thread's)."""
+    shares, frame_shares = {}, {}
     for path in paths:
         log = read(path)
         if not log["ends"]:
             print("%s: no round" % path)
             return 1
         machines = log["rounds"][0][3]
-        shares.setdefault(machines, []).extend(100 * e[2] / e[3] for e in log["ends"] if e[3] > 0)
+        for e in log["ends"]:
+            if e[3] <= 0:
+                continue
+            shares.setdefault(machines, []).append(100 * e[2] / e[3])
+            if e[5] >= 0:
+                frame_shares.setdefault(machines, []).append(100 * e[5] / e[3])
     base = statistics.median(shares[0]) if 0 in shares else None
     for machines in sorted(shares):
         share = statistics.median(shares[machines])
@@ -132,6 +152,10 @@ def cpu(paths):
             machines, share, len(shares[machines]), *quartiles(shares[machines]))
         if base is not None and machines > 0:
             line += "; %+.2f points per joined machine" % ((share - base) / machines)
+        if len(frame_shares.get(machines, [])) == len(shares[machines]):
+            frame = statistics.median(frame_shares[machines])
+            rest = statistics.median(a - b for a, b in zip(shares[machines], frame_shares[machines]))
+            line += "\n    frame thread %5.2f %%, network thread and the rest %5.2f %%" % (frame, rest)
         print(line)
     return 0
 

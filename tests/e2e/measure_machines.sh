@@ -17,6 +17,8 @@
 #    four runs CPU_CYCLES times (3) in turn. The rounds are the same in every
 #    run, so the difference is the machines'.
 #
+# ROUNDS 0 leaves out the first, CPU_CYCLES 0 the second.
+#
 # Every process ends by itself (the host after its rounds, the joined
 # machines when the host ends, any of them after --seconds at the latest).
 set -u
@@ -69,17 +71,19 @@ run() {
   done
 }
 
-# A round lasts a few seconds, the screens before it about three.
-seconds=$((rounds * 20 + 60))
-echo "=== $rounds rounds, a host and $joined joined machines, two seats each"
-run pace "$joined" "$seconds" "$rounds" --steered 2 --screens
 status=0
-pace=$work/pace
-joined_logs=()
-for m in $(seq 2 $((joined + 1))); do joined_logs+=("$pace/m$m.log"); done
-python3 "$logs" delay "$pace/m1.log" || status=1
-python3 "$logs" frames "$pace/m1.log" "${joined_logs[@]}" || status=1
-python3 "$logs" screens "$pace/m1.log" "${joined_logs[@]}" || status=1
+if [ "$rounds" -gt 0 ]; then
+  # A round lasts a few seconds, the screens before it about three.
+  echo "=== $rounds rounds, a host and $joined joined machines, two seats each"
+  run pace "$joined" $((rounds * 20 + 60)) "$rounds" --steered 2 --screens || status=1
+  pace=$work/pace
+  joined_logs=()
+  for m in $(seq 2 $((joined + 1))); do joined_logs+=("$pace/m$m.log"); done
+  python3 "$logs" delay "$pace/m1.log" || status=1
+  python3 "$logs" frames "$pace/m1.log" "${joined_logs[@]}" || status=1
+  python3 "$logs" screens "$pace/m1.log" "${joined_logs[@]}" || status=1
+fi
+[ "$cpu_cycles" -gt 0 ] || exit $status
 
 echo "=== the host's share of a core, $cpu_cycles times $cpu_rounds rounds of ten seats for each count"
 # The counts take turns, so that a change in the machine's load falls on
