@@ -6,7 +6,7 @@
 #   tests/e2e/measure_machines.sh build [ROUNDS [JOINED [CPU_ROUNDS [CPU_CYCLES]]]]
 #
 # 1. A host and JOINED machines (3) play ROUNDS rounds (100), each joined
-#    machine steering two seats with scripted keys beside four computer
+#    machine steering two seats with scripted keys (while the ten last) beside the computer
 #    seats, and before each round the host goes through its setup screen, a
 #    seat's dialog and the key check. Prints every machine's frame pace in
 #    the rounds, the input delay of each round, and how soon each joined
@@ -74,7 +74,7 @@ run() {
 status=0
 if [ "$rounds" -gt 0 ]; then
   # A round lasts a few seconds, the screens before it about three.
-  echo "=== $rounds rounds, a host and $joined joined machines, two seats each"
+  echo "=== $rounds rounds, a host and $joined joined machines"
   run pace "$joined" $((rounds * 20 + 60)) "$rounds" --steered 2 --screens || status=1
   pace=$work/pace
   joined_logs=()
