@@ -6,8 +6,8 @@
 #   tests/e2e/measure_machines.sh build [ROUNDS [JOINED [CPU_ROUNDS [CPU_CYCLES]]]]
 #
 # 1. A host and JOINED machines (3) play ROUNDS rounds (100), each joined
-#    machine steering two seats with scripted keys (while the ten last) beside the computer
-#    seats, and before each round the host goes through its setup screen, a
+#    machine steering two seats with scripted keys (while the ten seats
+#    last) beside computer seats, and before each round the host goes through its setup screen, a
 #    seat's dialog and the key check. Prints every machine's frame pace in
 #    the rounds, the input delay of each round, and how soon each joined
 #    machine showed each screen the host drew.
