@@ -7,10 +7,11 @@
 #
 # 1. A host and JOINED machines (3) play ROUNDS rounds (100), each joined
 #    machine steering two seats with scripted keys (while the ten seats
-#    last) beside computer seats, and before each round the host goes through its setup screen, a
-#    seat's dialog and the key check. Prints every machine's frame pace in
-#    the rounds, the input delay of each round, and how soon each joined
-#    machine showed each screen the host drew.
+#    last) beside computer seats, and before each round the host goes
+#    through its setup screen, a seat's dialog and the key check. Prints
+#    every machine's frame pace in the rounds, the input delay of each
+#    round, and how soon each joined machine showed each screen the host
+#    drew.
 # 2. The host's share of a core in rounds of ten seats (two that nobody
 #    steers, eight computer seats) with 0, 1, 3 and 9 joined machines
 #    pressing keys that steer no seat, CPU_ROUNDS rounds (8) per run, the
