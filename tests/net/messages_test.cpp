@@ -224,7 +224,9 @@ TEST(NetMessages, MalformedMessagesAreRefused) {
              m[6] = 2;
              return m;
          }},
-        {"palette: one entry short", [] { auto m = paletteMessage(); m.resize(m.size() - 3); return m; }},
+        // erase, not resize: g++ 12 under ASan cannot see the size is at least 3
+        // and calls the shrink an overflow.
+        {"palette: one entry short", [] { auto m = paletteMessage(); m.erase(m.end() - 3, m.end()); return m; }},
         {"palette: a byte too many", [] { auto m = paletteMessage(); m.push_back(0); return m; }},
         {"overlay: longer than the line", [] {
              std::vector<uint8_t> m = {static_cast<uint8_t>(net::Kind::overlay), net::kMaxOverlayLength + 1};
