@@ -110,8 +110,10 @@ bool JoinSession::take(const uint8_t* data, size_t size) {
     }
     case net::Kind::frames: {
         net::Frames frames;
-        if (!net::readFrames(data, size, frames) || machine == 0) return false;
-        takeFrames(frames);
+        if (!net::readFrames(data, size, frames)) return false;
+        // Sent unreliably from the welcome on, frames overtake a welcome
+        // that was lost and resent; the ones that matter come again.
+        if (machine != 0) takeFrames(frames);
         return true;
     }
     case net::Kind::screen: {

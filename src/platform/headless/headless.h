@@ -158,6 +158,11 @@ struct LinkScript {
     uint32_t delayMilliseconds = 0;   // one way
     uint32_t jitterMilliseconds = 0;  // up to this much more, drawn per datagram
     uint32_t lossPercent = 0;         // of datagrams on the unreliable channels
+    // Of reliable datagrams, the share lost on the way and sent again
+    // resendMilliseconds later; the reliable ones after it wait behind it,
+    // while unreliable ones sent later may overtake it, as on a real link.
+    uint32_t reliableLossPercent = 0;
+    uint32_t resendMilliseconds = 0;
 };
 class VirtualNetwork {
 public:

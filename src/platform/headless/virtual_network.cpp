@@ -71,6 +71,9 @@ struct VirtualNetwork::State {
         Datagram d;
         d.deliverAt = clock + link.delayMilliseconds;
         if (!reliable && link.jitterMilliseconds > 0) d.deliverAt += draw() % (link.jitterMilliseconds + 1);
+        if (reliable && kind == platform::NetEvent::Kind::received && link.reliableLossPercent > 0 &&
+            draw() % 100 < link.reliableLossPercent)
+            d.deliverAt += link.resendMilliseconds;
         d.order = ++order;
         // A reliable datagram never overtakes an earlier one of its link.
         if (reliable)

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Four machines on emulated links, each a brask_network_machine in a network
+# namespace of its own on this machine. Every machine has a tap device on a
+# vde_switch of its own; a vde2 wirefilter between the host's switch and each
+# joined machine's switch adds delay and jitter, and an nftables rule on
+# every namespace's input drops a share of the datagrams at random. Two runs:
+#
+#   delay: 50 +- 2 ms each way (100 ms round trip): the input delay the host
+#          chooses stays at 4 polls or fewer;
+#   loss:  20 +- 10 ms each way (reordering allowed), 5 % lost each way:
+#          after every round all four lastround.rpl are one file and it
+#          checks, and no machine has a frame start more than 100 ms after
+#          the one before.
+#
+#   emulated_network.sh BUILD_DIR [LOSS_ROUNDS [DELAY_ROUNDS]]
+#
+# Defaults: 100 rounds with loss, 10 with delay (about 20 minutes in all).
+# Needs root, iproute2, vde2 and nftables; exits 77 (skipped) without them.
+# Everything it makes carries "netemu" and its process id in its name and
+# goes when it ends; BRASK_KEEP_FAILURE=DIR keeps the machines' folders.
+set -u
+
+build=$(realpath "$1")
+loss_rounds=${2:-100}
+delay_rounds=${3:-10}
+machine_tool="$build/bench/brask_network_machine"
+brask="$build/brask"
+
+skip() { echo "SKIP: $*"; exit 77; }
+[ "$(id -u)" = 0 ] || skip "needs root for network namespaces"
+for tool in ip vde_switch wirefilter nft; do
+  command -v "$tool" >/dev/null || skip "needs $tool"
+done
+[ -x "$machine_tool" ] || skip "no $machine_tool (built with the benchmarks)"
+
+tag="netemu$$"
+work=$(mktemp -d "${TMPDIR:-/tmp}/brask-$tag-XXXXXX")
+namespaces=() pidfiles=() games=()
+
+teardown() {
+  for p in "${games[@]}"; do kill "$p" 2>/dev/null; done
+  for f in "${pidfiles[@]}"; do [ -s "$f" ] && kill "$(cat "$f")" 2>/dev/null; done
+  for ns in "${namespaces[@]}"; do ip netns del "$ns" 2>/dev/null; done
+  games=() pidfiles=() namespaces=()
+}
+cleanup() {
+  teardown
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -n "${BRASK_KEEP_FAILURE:-}" ] && cp -r "$work" "$BRASK_KEEP_FAILURE"
+  for out in "$run_dir"/m?.out; do echo "--- $out"; tail -n 20 "$out"; done
+  exit 1
+}
+
+# The four namespaces and their links. $1: wirefilter's delay, $2: more
+# wirefilter options, $3: the share lost on every namespace's input.
+make_links() {
+  local delay=$1 options=$2 loss=$3 m ns
+  ip netns add "$tag-probe" 2>/dev/null || skip "ip netns is refused here"
+  ip netns del "$tag-probe"
+  for m in 1 2 3 4; do
+    ns="$tag-m$m"
+    ip netns add "$ns" || fail "cannot make namespace $ns"
+    namespaces+=("$ns")
+    pidfiles+=("$run_dir/switch$m.pid")
+    ip netns exec "$ns" vde_switch -s "$run_dir/switch$m" -tap "tap$m" -d -p "$run_dir/switch$m.pid" \
+      || fail "no switch for machine $m"
+  done
+  for m in 1 2 3 4; do
+    ns="$tag-m$m"
+    for _ in $(seq 50); do ip -n "$ns" link show "tap$m" >/dev/null 2>&1 && break; sleep 0.1; done
+    ip -n "$ns" link set lo up
+    ip -n "$ns" addr add "10.201.0.$m/24" dev "tap$m"
+    ip -n "$ns" link set "tap$m" up
+    if [ "$loss" != 0 ]; then
+      ip netns exec "$ns" nft -f - <<EOF || fail "no loss rule in $ns"
+table inet $tag {
+  chain input {
+    type filter hook input priority 0; policy accept;
+    meta l4proto udp numgen random mod 100 < $loss counter drop
+  }
+}
+EOF
+    fi
+  done
+  for m in 2 3 4; do
+    pidfiles+=("$run_dir/wire$m.pid")
+    # shellcheck disable=SC2086
+    wirefilter -v "$run_dir/switch1:$run_dir/switch$m" -d "$delay" $options --daemon -p "$run_dir/wire$m.pid" \
+      || fail "no wirefilter for machine $m"
+  done
+  sleep 1
+}
+
+# Plays ROUNDS rounds on the links made; the figures land in $run_dir.
+play() {
+  local rounds=$1 port=8961 code m
+  ip netns exec "$tag-m1" "$machine_tool" host "$port" 4 "$rounds" 7 "$run_dir/m1" >"$run_dir/m1.out" 2>&1 &
+  games+=($!)
+  for _ in $(seq 100); do grep -q CODE "$run_dir/m1.out" 2>/dev/null && break; sleep 0.1; done
+  code=$(sed -n 's/.* CODE \([0-9]\{6\}\) .*/\1/p' "$run_dir/m1.out")
+  [ -n "$code" ] || fail "the host printed no code"
+  for m in 2 3 4; do
+    ip netns exec "$tag-m$m" "$machine_tool" join "10.201.0.1:$port" "$code" "$m" "$run_dir/m$m" \
+      >"$run_dir/m$m.out" 2>&1 &
+    games+=($!)
+  done
+  # Rounds of human seats pressing at random and computer seats last about
+  # ten seconds; a run that takes three times as long has hung.
+  local limit=$((60 + rounds * 30)) waited=0
+  for p in "${games[@]}"; do
+    while kill -0 "$p" 2>/dev/null; do
+      [ "$waited" -ge "$limit" ] && fail "the machines did not finish in $limit s"
+      sleep 1
+      waited=$((waited + 1))
+    done
+    wait "$p" || fail "a machine ended with status $?"
+  done
+  games=()
+}
+
+check_rounds() {
+  local rounds=$1 r m file
+  for r in $(seq -f %03g 1 "$rounds"); do
+    file="$run_dir/m1/kept/$r.rpl"
+    [ -s "$file" ] || fail "the host kept no round $r"
+    for m in 2 3 4; do
+      cmp -s "$file" "$run_dir/m$m/kept/$r.rpl" || fail "round $r: machine $m's lastround.rpl differs"
+    done
+    if [ -x "$brask" ]; then
+      "$brask" --replay "$file" --check >/dev/null 2>&1 || fail "round $r does not check"
+    fi
+  done
+}
+
+# The figures of a run, one line per machine.
+report() {
+  local m
+  for m in 1 2 3 4; do
+    echo "  machine $m: $(grep -h 'frame start to frame start' "$run_dir/m$m/summary.txt")"
+    echo "             $(grep -h 'frame work' "$run_dir/m$m/summary.txt")"
+  done
+  echo "  out of step (found and mended): $(cat "$run_dir"/m?.out | grep -c 'out of step')"
+}
+
+stalls() {
+  local m total=0 n
+  for m in 1 2 3 4; do
+    n=$(sed -n 's/^frame start to frame start: .*over 100 ms: \([0-9]*\)$/\1/p' "$run_dir/m$m/summary.txt")
+    total=$((total + ${n:-1}))
+  done
+  echo "$total"
+}
+
+status=0
+if [ "$delay_rounds" -gt 0 ]; then
+  run_dir="$work/delay" && mkdir -p "$run_dir"
+  echo "delay: 50 +- 2 ms each way, $delay_rounds rounds"
+  make_links 50+2U "" 0
+  play "$delay_rounds"
+  teardown
+  check_rounds "$delay_rounds"
+  delays=$(sed -n 's/^input delay per round: //p' "$run_dir/m1/summary.txt")
+  echo "  input delay per round: $delays"
+  report
+  for d in $delays; do [ "$d" -le 4 ] || { echo "FAIL: an input delay of $d polls"; status=1; }; done
+fi
+if [ "$loss_rounds" -gt 0 ]; then
+  run_dir="$work/loss" && mkdir -p "$run_dir"
+  echo "loss: 20 +- 10 ms each way, 5 % lost each way, $loss_rounds rounds"
+  make_links 20+10U "-N" 5
+  play "$loss_rounds"
+  for m in 1 2 3 4; do
+    echo "  machine $m lost: $(ip netns exec "$tag-m$m" nft list table inet "$tag" | sed -n 's/.*counter packets \([0-9]*\).*/\1/p') datagrams"
+  done
+  teardown
+  check_rounds "$loss_rounds"
+  echo "  input delay per round: $(sed -n 's/^input delay per round: //p' "$run_dir/m1/summary.txt")"
+  echo "  $loss_rounds of $loss_rounds rounds: the same lastround.rpl on all four machines"
+  report
+  [ "$(stalls)" = 0 ] || { echo "FAIL: a frame started more than 100 ms after the one before"; status=1; }
+fi
+[ "$status" = 0 ] && echo PASS
+exit "$status"
