@@ -82,12 +82,11 @@ wait_for_game_window() {
   sleep 1
 }
 
-# Waits up to thirty seconds for $game to end (the closing sound plays to its
-# end first) and fails the script, with the game's output ($1), unless it
-# ended with status 0. Clears $game.
-expect_game_exit_0() {
-  local status=
-  for _ in $(seq 300); do
+# Waits up to $1 tenths of a second for $game to end; sets $status to its
+# exit status, or to nothing when it is still running.
+await_game_end() {
+  status=
+  for _ in $(seq "$1"); do
     if ! kill -0 "$game" 2>/dev/null; then
       wait "$game"
       status=$?
@@ -95,6 +94,14 @@ expect_game_exit_0() {
     fi
     sleep 0.1
   done
+}
+
+# Waits up to thirty seconds for $game to end (the closing sound plays to its
+# end first) and fails the script, with the game's output ($1), unless it
+# ended with status 0. Clears $game.
+expect_game_exit_0() {
+  local status=
+  await_game_end 300
   if [ -z "$status" ]; then
     echo "FAIL: the game did not end within 30 s of ESC"; cat "$1"; exit 1
   fi
