@@ -162,7 +162,7 @@ struct Pair {
 
 TEST(NetworkRound, TheJoinedMachineEndsWithTheHostsReplayThroughLossAndDelay) {
     TempDir folder;
-    Pair pair({20, 10, 5});
+    Pair pair({20, 10, 5, 5, 200});  // and 5 % of the reliable ones resent 200 ms late
     const HostRun host = hostARound(pair.net, pair.host, pair.joined);
     ASSERT_FALSE(host.replay.empty());
     ASSERT_GT(host.frames, 100u) << "a round long enough to be checked more than once";

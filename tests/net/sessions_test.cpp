@@ -130,7 +130,8 @@ TEST(NetSessions, AWelcomeResentLateStillAdmitsTheMachine) {
 
 TEST(NetSessions, FramesAndKeysArriveWholeAndInOrderThroughLossAndReordering) {
     Network n;
-    const headless::LinkScript link = {20, 10, 5};  // 20 +- 10 ms, 5 % lost
+    // 20 +- 10 ms, 5 % lost, and 5 % of the reliable ones resent 200 ms late.
+    const headless::LinkScript link = {20, 10, 5, 5, 200};
     Joined& j = n.join(kCode, 7, 0x0A000002, link);
     n.run(20);
     ASSERT_EQ(ofKind(j.got, handoff::kWelcome).size(), 1u);
