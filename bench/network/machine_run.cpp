@@ -123,6 +123,9 @@ void keepRound(int round) {
     char name[32];
     std::snprintf(name, sizeof name, "kept/%03d.rpl", round);
     fs::copy_file(kLastRoundFile, name, fs::copy_options::overwrite_existing, ignored);
+    // In order with what the game writes to stderr about the round.
+    std::printf("kept round %d\n", round);
+    std::fflush(stdout);
 }
 
 std::string figures(const char* what, std::vector<double> v, double over) {

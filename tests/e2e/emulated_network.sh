@@ -145,6 +145,11 @@ report() {
     echo "             $(grep -h 'frame work' "$run_dir/m$m/summary.txt")"
   done
   echo "  out of step (found and mended): $(cat "$run_dir"/m?.out | grep -c 'out of step')"
+  # Where: each machine says when it has kept a round.
+  for m in 2 3 4; do
+    awk -v m="$m" '/out of step/ { frame = $NF } /^kept round/ && frame != "" { print "    machine " m ", round " $3 ", frame " frame; frame = "" }' \
+      "$run_dir/m$m.out"
+  done
 }
 
 stalls() {
