@@ -17,7 +17,8 @@
 # Defaults: 100 rounds with loss, 10 with delay (about 20 minutes in all).
 # Needs root, iproute2, vde2 and nftables; exits 77 (skipped) without them.
 # Everything it makes carries "netemu" and its process id in its name and
-# goes when it ends; BRASK_KEEP_FAILURE=DIR keeps the machines' folders.
+# goes when it ends; BRASK_KEEP_FAILURE=DIR keeps the machines' folders
+# after a failure, BRASK_KEEP_RUN=DIR after any run.
 set -u
 
 build=$(realpath "$1")
@@ -45,6 +46,7 @@ teardown() {
 }
 cleanup() {
   teardown
+  [ -n "${BRASK_KEEP_RUN:-}" ] && cp -r "$work" "$BRASK_KEEP_RUN"
   rm -rf "$work"
 }
 trap cleanup EXIT
