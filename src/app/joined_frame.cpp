@@ -158,6 +158,10 @@ void startRoundHere(const uint8_t* bytes, size_t size) {
     j.lastPlay = true;
     j.run.follow(j.stream.data(), 0);
     j.run.start();
+    // The round's handler only ever sees the host's polls: until the first
+    // frame arrives, this machine's own keys still go to the host.
+    j.run.roundHandler = g_keyboard->keyHandler.load();
+    g_keyboard->install(joinedKeys);
 }
 
 // The frames played so far once more, from the round's start: the check

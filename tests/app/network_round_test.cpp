@@ -212,3 +212,49 @@ TEST(NetworkRound, TheGetReadyNamesReachTheJoinedMachineBeforeTheStart) {
     }
     EXPECT_TRUE(named) << pictures.size() << " pictures before the start, none with seat 2's name";
 }
+
+TEST(NetworkRound, KeysPressedOnAJoinedMachineBeforeTheRoundsFirstFrameTurnNoSeatThere) {
+    TempDir folder;
+    Pair pair({1, 0, 0});
+    const HostRun host = hostARound(pair.net, pair.host, pair.joined);
+    ASSERT_GT(host.frames, 70u);
+    // What reached the joined machine, handed to its frame thread a piece at
+    // a time: the round's start alone first, as when its frames come late.
+    NetLink feed;
+    startHeadlessGame();
+    g_running.store(1);
+    g_netLink = &feed;
+    g_joinedGame = true;
+    joinedFrameStart(2);
+    testing::internal::CaptureStderr();
+    std::vector<uint8_t> m;
+    while (pair.joined.toFrame.pop(m)) {
+        feed.toFrame.push(m.data(), m.size());
+        if (!m.empty() && m[0] == handoff::kStartRound) break;
+    }
+    FrameState state;
+    runJoinedFrame(state);
+    ASSERT_TRUE(joinedInRound());
+    // Seat 1's key is the host's own keyboard's; pressed here, it is only
+    // this machine's key for the host.
+    const int32_t seatKey = g_players[0]->rightKey;
+    ASSERT_LT(seatKey, 256);
+    headless::keyDown(seatKey);
+    runJoinedFrame(state);
+    headless::keyUp(seatKey);
+    runJoinedFrame(state);
+    while (pair.joined.toFrame.pop(m)) feed.toFrame.push(m.data(), m.size());
+    for (int frame = 0; frame < 20000 && joinedInRound(); ++frame) runJoinedFrame(state);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::vector<uint8_t> replay = g_roundRecorder.bytes;
+    bool sent = false;
+    while (feed.fromFrame.pop(m))
+        sent = sent || (m.size() == 5 && m[0] == handoff::kKeyBatch && m[1] == 1 && m[3] == seatKey);
+    joinedFrameStop();
+    g_joinedGame = false;
+    g_netLink = nullptr;
+    stopHeadlessGame();
+    EXPECT_EQ(errors, "") << "the seat turned on this machine alone";
+    EXPECT_EQ(replay, host.replay);
+    EXPECT_TRUE(sent) << "the key went to the host";
+}
