@@ -6,16 +6,20 @@
 // process on one machine), which tests/e2e/machine_logs.py reads. Not a test:
 // the figures depend on the machine (tests/e2e/measure_machines.sh runs it).
 //
-//   brask_machine_measure host PORT ROUNDS LOG [--machines N] [--steered N] [--screens] [--seconds S]
-//   brask_machine_measure join ADDRESS:PORT CODE LOG [--seconds S]
+//   brask_machine_measure host PORT ROUNDS LOG [--machines N] [--steered N] [--own N] [--screens]
+//                         [--keep] [--seconds S]
+//   brask_machine_measure join ADDRESS:PORT CODE LOG [--keep] [--seconds S]
 //
 // The host prints its hosting line (with the code) first, as the game does.
 // --machines: wait (at most 30 s) for N joined machines before the first
 // round. --steered: each joined machine steers N seats (at most 3) with its
 // A/S, D/F and J/K; every other seat of the ten is a computer's. Without
 // it the joined machines' keys only travel, and seats 1 and 2 are human
-// seats nobody steers. --screens: before each round the
-// host goes through the setup screen, a seat's dialog and the key check.
+// seats nobody steers. --own: the host's keyboard steers N seats (at
+// most 3) the same way, before the joined machines' seats. --screens:
+// before each round the host goes through the setup screen, a seat's
+// dialog and the key check. --keep: each round's lastround.rpl is copied
+// to kept/NNN.rpl in the current folder, and "kept round N" printed.
 // --seconds: the run ends after S seconds whatever it reached (600).
 //
 // Log lines (times in microseconds of the steady clock):
@@ -32,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -42,6 +47,7 @@
 #include "app/network_start.h"
 #include "effects/random.h"
 #include "game/field_hash.h"
+#include "game/replay_format.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "input/key_codes.h"
@@ -72,6 +78,28 @@ constexpr int kScanQ = 0x10;
 constexpr int kHostKeyGap = 20;
 constexpr int kWaitForMachinesSeconds = 30;
 
+// A player's hands in a round: now and then a tap of one of the steering
+// keys, held for a few frames.
+class Hands {
+public:
+    explicit Hands(uint32_t seed) { random_.seed(seed); }
+    void frame() {
+        if (held_ > 0 && --held_ == 0) headless::releaseAllKeys();
+        if (held_ != 0 || random_.draw() % 20 != 0) return;
+        const int seat = static_cast<int>(random_.draw() % kMostSteered);
+        headless::keyDown(kSteerKeys[seat][random_.draw() % 2]);
+        held_ = 2 + static_cast<int>(random_.draw() % 4);
+    }
+    void release() {
+        if (held_ > 0) headless::releaseAllKeys();
+        held_ = 0;
+    }
+
+private:
+    Random random_;
+    int held_ = 0;
+};
+
 int64_t microseconds(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
 }
@@ -97,7 +125,9 @@ struct Options {
     const char* log = nullptr;
     int machines = 0;
     int steered = 0;
+    int own = 0;
     bool screens = false;
+    bool keep = false;
     int seconds = 600;
 };
 
@@ -118,10 +148,14 @@ bool parse(int argc, char** argv, Options& o) {
         const bool value = i + 1 < argc;
         if (std::strcmp(argv[i], "--screens") == 0) {
             o.screens = true;
+        } else if (std::strcmp(argv[i], "--keep") == 0) {
+            o.keep = true;
         } else if (value && std::strcmp(argv[i], "--machines") == 0) {
             o.machines = std::clamp(std::atoi(argv[++i]), 0, kLastMachine - 1);
         } else if (value && std::strcmp(argv[i], "--steered") == 0) {
             o.steered = std::clamp(std::atoi(argv[++i]), 0, kMostSteered);
+        } else if (value && std::strcmp(argv[i], "--own") == 0) {
+            o.own = std::clamp(std::atoi(argv[++i]), 0, kMostSteered);
         } else if (value && std::strcmp(argv[i], "--seconds") == 0) {
             o.seconds = std::max(1, std::atoi(argv[++i]));
         } else {
@@ -237,6 +271,16 @@ void roundBegins(Run& run, int32_t delay, int machines) {
 
 void roundEnds(Run& run) {
     run.inRound = false;
+    if (run.options.keep) {
+        char name[32];
+        std::snprintf(name, sizeof name, "kept/%03d.rpl", run.rounds);
+        std::error_code ignored;
+        std::filesystem::create_directories("kept", ignored);
+        std::filesystem::copy_file(kLastRoundFile, name, std::filesystem::copy_options::overwrite_existing, ignored);
+        // In order with what the game writes to stderr about the round.
+        std::printf("kept round %d\n", run.rounds);
+        std::fflush(stdout);
+    }
     const auto now = Clock::now();
     const double frameCpu = threadCpuMicroseconds();
     run.log.line("E %d %lld %.0f %lld %d %.0f\n", run.rounds, static_cast<long long>(microseconds(now)),
@@ -245,15 +289,15 @@ void roundEnds(Run& run) {
                  run.roundFrames, frameCpu < 0 || run.roundFrameCpu < 0 ? -1.0 : frameCpu - run.roundFrameCpu);
 }
 
-void seatTheMachines(int machines, int steered) {
+void seatTheMachines(int machines, int steered, int own) {
     int seat = 0;
-    for (int machine = 2; machine < 2 + machines; ++machine) {
-        for (int i = 0; i < steered && seat < kSeatCount; ++i, ++seat) {
+    for (int machine = 1; machine < 2 + machines; ++machine) {
+        for (int i = 0; i < (machine == 1 ? own : steered) && seat < kSeatCount; ++i, ++seat) {
             Player& p = *g_players[seat];
             p.active = 1;
             p.human = 1;
-            p.leftKey = machineCode(machine, kSteerKeys[i][0]);
-            p.rightKey = machineCode(machine, kSteerKeys[i][1]);
+            p.leftKey = machine == 1 ? kSteerKeys[i][0] : machineCode(machine, kSteerKeys[i][0]);
+            p.rightKey = machine == 1 ? kSteerKeys[i][1] : machineCode(machine, kSteerKeys[i][1]);
         }
     }
     // A round ends when no human seat is left, so without steered seats
@@ -274,7 +318,7 @@ int host(Run& run) {
     network.portGiven = true;
     if (startNetwork(network) != 0) return 1;
     networkBeforeFrames();
-    seatTheMachines(o.machines, o.steered);
+    seatTheMachines(o.machines, o.steered, o.own);
     showMainMenu();
     HostScript script;
     script.tour = o.screens;
@@ -284,11 +328,17 @@ int host(Run& run) {
     int frame = 0;
     int scripted = -1;  // frames since the machines were all in
     int afterLast = 0;
+    Hands hands(1001);
     while (Clock::now() < until && g_running.load() != 0) {
         std::this_thread::sleep_until(due);
         run.began = Clock::now();
-        headless::releaseAllKeys();
         const KeyHandler before = g_keyboard->keyHandler.load();
+        if (before == playKeys && o.own > 0) {
+            hands.frame();
+        } else {
+            hands.release();
+            headless::releaseAllKeys();
+        }
         if (scripted < 0 && (g_netLink->host->joinedCount.load() >= o.machines ||
                              Clock::now() - start > std::chrono::seconds(kWaitForMachinesSeconds))) {
             // The same rounds whoever joined: the wait on the menu drew numbers.
@@ -329,8 +379,7 @@ int host(Run& run) {
     return 0;
 }
 
-// The joined machine's player: in a round, now and then a tap of one of its
-// steering keys, held for a few frames.
+// The joined machine's player: its hands play in its rounds.
 int join(Run& run) {
     const Options& o = run.options;
     NetworkOptions network;
@@ -339,19 +388,16 @@ int join(Run& run) {
     network.code = o.code;
     if (startNetwork(network) != 0) return 1;
     networkBeforeFrames();
-    Random random;
-    random.seed(static_cast<uint32_t>(1000 + joinedMachine()));
+    Hands hands(static_cast<uint32_t>(1000 + joinedMachine()));
     const auto until = Clock::now() + std::chrono::seconds(o.seconds);
     auto due = Clock::now();
-    int held = 0;
     while (Clock::now() < until && g_running.load() != 0) {
         std::this_thread::sleep_until(due);
         run.began = Clock::now();
-        if (held > 0 && --held == 0) headless::releaseAllKeys();
-        if (joinedInRound() && held == 0 && random.draw() % 20 == 0) {
-            const int seat = static_cast<int>(random.draw() % kMostSteered);
-            headless::keyDown(kSteerKeys[seat][random.draw() % 2]);
-            held = 2 + static_cast<int>(random.draw() % 4);
+        if (joinedInRound()) {
+            hands.frame();
+        } else {
+            hands.release();
         }
         runJoinedFrame(run.state);
         const auto ended = Clock::now();
@@ -383,8 +429,9 @@ int join(Run& run) {
 int main(int argc, char** argv) {
     Run run;
     if (!parse(argc, argv, run.options)) {
-        std::fputs("usage: brask_machine_measure host PORT ROUNDS LOG [--machines N] [--steered N] [--screens] "
-                   "[--seconds S]\n       brask_machine_measure join ADDRESS:PORT CODE LOG [--seconds S]\n",
+        std::fputs("usage: brask_machine_measure host PORT ROUNDS LOG [--machines N] [--steered N] [--own N] "
+                   "[--screens] [--keep] [--seconds S]\n"
+                   "       brask_machine_measure join ADDRESS:PORT CODE LOG [--keep] [--seconds S]\n",
                    stderr);
         return 2;
     }

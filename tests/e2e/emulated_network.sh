@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Four machines on emulated links, each a brask_network_machine in a network
+# Four machines on emulated links, each a brask_machine_measure in a network
 # namespace of its own on this machine. Every machine has a tap device on a
 # vde_switch of its own; a vde2 wirefilter between the host's switch and each
 # joined machine's switch adds delay and jitter, and an nftables rule on
@@ -24,15 +24,16 @@ set -u
 build=$(realpath "$1")
 loss_rounds=${2:-100}
 delay_rounds=${3:-10}
-machine_tool="$build/bench/brask_network_machine"
+measure="$build/bench/brask_machine_measure"
+logs="$(dirname "$(realpath "$0")")/machine_logs.py"
 brask="$build/brask"
 
 skip() { echo "SKIP: $*"; exit 77; }
 [ "$(id -u)" = 0 ] || skip "needs root for network namespaces"
-for tool in ip vde_switch wirefilter nft; do
+for tool in ip vde_switch wirefilter nft python3; do
   command -v "$tool" >/dev/null || skip "needs $tool"
 done
-[ -x "$machine_tool" ] || skip "no $machine_tool (built with the benchmarks)"
+[ -x "$measure" ] || skip "no $measure (built with the benchmarks)"
 
 tag="netemu$$"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brask-$tag-XXXXXX")
@@ -98,30 +99,27 @@ EOF
   sleep 1
 }
 
-# Plays ROUNDS rounds on the links made; the figures land in $run_dir.
+# Plays ROUNDS rounds on the links made: on each machine two seats pressed
+# at random (the host's keyboard's, the joined machines' own keys), and two
+# computer seats. The logs and kept rounds land in $run_dir.
 play() {
   local rounds=$1 port=8961 code m
-  ip netns exec "$tag-m1" "$machine_tool" host "$port" 4 "$rounds" 7 "$run_dir/m1" >"$run_dir/m1.out" 2>&1 &
+  # Rounds of human seats pressing at random and computer seats last about
+  # ten seconds; a run that takes three times as long has hung.
+  local limit=$((60 + rounds * 30))
+  mkdir -p "$run_dir"/m{1,2,3,4}
+  (cd "$run_dir/m1" && exec ip netns exec "$tag-m1" "$measure" host "$port" "$rounds" "$run_dir/m1.log" \
+    --machines 3 --steered 2 --own 2 --keep --seconds "$limit") >"$run_dir/m1.out" 2>&1 &
   games+=($!)
   for _ in $(seq 100); do grep -q CODE "$run_dir/m1.out" 2>/dev/null && break; sleep 0.1; done
   code=$(sed -n 's/.* CODE \([0-9]\{6\}\) .*/\1/p' "$run_dir/m1.out")
   [ -n "$code" ] || fail "the host printed no code"
   for m in 2 3 4; do
-    ip netns exec "$tag-m$m" "$machine_tool" join "10.201.0.1:$port" "$code" "$m" "$run_dir/m$m" \
-      >"$run_dir/m$m.out" 2>&1 &
+    (cd "$run_dir/m$m" && exec ip netns exec "$tag-m$m" "$measure" join "10.201.0.1:$port" "$code" \
+      "$run_dir/m$m.log" --keep --seconds "$limit") >"$run_dir/m$m.out" 2>&1 &
     games+=($!)
   done
-  # Rounds of human seats pressing at random and computer seats last about
-  # ten seconds; a run that takes three times as long has hung.
-  local limit=$((60 + rounds * 30)) waited=0
-  for p in "${games[@]}"; do
-    while kill -0 "$p" 2>/dev/null; do
-      [ "$waited" -ge "$limit" ] && fail "the machines did not finish in $limit s"
-      sleep 1
-      waited=$((waited + 1))
-    done
-    wait "$p" || fail "a machine ended with status $?"
-  done
+  for p in "${games[@]}"; do wait "$p" || fail "a machine ended with status $?"; done
   games=()
 }
 
@@ -139,28 +137,19 @@ check_rounds() {
   done
 }
 
-# The figures of a run, one line per machine.
+# The figures of a run; fails when a frame started more than 100 ms after
+# the one before on any machine.
 report() {
-  local m
-  for m in 1 2 3 4; do
-    echo "  machine $m: $(grep -h 'frame start to frame start' "$run_dir/m$m/summary.txt")"
-    echo "             $(grep -h 'frame work' "$run_dir/m$m/summary.txt")"
-  done
+  local m late=0
+  python3 "$logs" delay "$run_dir/m1.log" | sed 's/^/  /'
+  python3 "$logs" frames --late 100 "$run_dir"/m{1,2,3,4}.log | sed "s|$run_dir/||; s/^/  /" || late=1
   echo "  out of step (found and mended): $(cat "$run_dir"/m?.out | grep -c 'out of step')"
   # Where: each machine says when it has kept a round.
   for m in 2 3 4; do
     awk -v m="$m" '/out of step/ { frame = $NF } /^kept round/ && frame != "" { print "    machine " m ", round " $3 ", frame " frame; frame = "" }' \
       "$run_dir/m$m.out"
   done
-}
-
-stalls() {
-  local m total=0 n
-  for m in 1 2 3 4; do
-    n=$(sed -n 's/^frame start to frame start: .*over 100 ms: \([0-9]*\)$/\1/p' "$run_dir/m$m/summary.txt")
-    total=$((total + ${n:-1}))
-  done
-  echo "$total"
+  return $late
 }
 
 status=0
@@ -171,10 +160,10 @@ if [ "$delay_rounds" -gt 0 ]; then
   play "$delay_rounds"
   teardown
   check_rounds "$delay_rounds"
-  delays=$(sed -n 's/^input delay per round: //p' "$run_dir/m1/summary.txt")
-  echo "  input delay per round: $delays"
-  report
-  for d in $delays; do [ "$d" -le 4 ] || { echo "FAIL: an input delay of $d polls"; status=1; }; done
+  report || status=1
+  for d in $(awk '$1 == "R" { print $4 }' "$run_dir/m1.log"); do
+    [ "$d" -le 4 ] || { echo "FAIL: an input delay of $d polls"; status=1; }
+  done
 fi
 if [ "$loss_rounds" -gt 0 ]; then
   run_dir="$work/loss" && mkdir -p "$run_dir"
@@ -186,10 +175,8 @@ if [ "$loss_rounds" -gt 0 ]; then
   done
   teardown
   check_rounds "$loss_rounds"
-  echo "  input delay per round: $(sed -n 's/^input delay per round: //p' "$run_dir/m1/summary.txt")"
   echo "  $loss_rounds of $loss_rounds rounds: the same lastround.rpl on all four machines"
-  report
-  [ "$(stalls)" = 0 ] || { echo "FAIL: a frame started more than 100 ms after the one before"; status=1; }
+  report || { echo "FAIL: a frame started more than 100 ms after the one before"; status=1; }
 fi
 [ "$status" = 0 ] && echo PASS
 exit "$status"

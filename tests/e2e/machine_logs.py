@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Figures from the logs brask_machine_measure writes (one per machine).
 
-  machine_logs.py frames LOG...          frame pace of each machine, in its rounds
+  machine_logs.py frames [--late MS] LOG...
+                                         frame pace of each machine, in its rounds;
+                                         fails when a frame starts more than MS
+                                         (50) after the one before
   machine_logs.py screens HOST JOINED... time from the host drawing a screen
                                          to each joined machine showing it
   machine_logs.py cpu HOST...            the host's share of a core in its
@@ -71,7 +74,7 @@ def round_frames(log):
     return work, between
 
 
-def frames(paths):
+def frames(paths, limit_ms=50):
     late = 0
     for path in paths:
         log = read(path)
@@ -80,12 +83,12 @@ def frames(paths):
             print("%s: no round" % path)
             late += 1
             continue
-        over = sum(1 for b in between if b > 50)
+        over = sum(1 for b in between if b > limit_ms)
         late += over
         print("%s: %d rounds, %d frames in rounds" % (path, len(log["ends"]), len(work)))
         print("  frame work                  %s" % spread(work))
-        print("  frame start to frame start  %s; over 25 ms: %d, over 50 ms: %d" % (
-            spread(between), sum(1 for b in between if b > 25), over))
+        print("  frame start to frame start  %s; over 25 ms: %d, over %d ms: %d" % (
+            spread(between), sum(1 for b in between if b > 25), limit_ms, over))
     return 0 if late == 0 else 1
 
 
@@ -177,6 +180,8 @@ def delay(path):
 
 
 def main(argv):
+    if len(argv) >= 5 and argv[1] == "frames" and argv[2] == "--late":
+        return frames(argv[4:], int(argv[3]))
     if len(argv) >= 3 and argv[1] == "frames":
         return frames(argv[2:])
     if len(argv) >= 4 and argv[1] == "screens":
