@@ -209,11 +209,13 @@ void JoinSession::step(int32_t waitMilliseconds) {
     }
     if (over) return;
     const uint32_t at = now();
-    if (!connected_ && at - since_ > kConnectLimit) {
-        finish(handoff::kHostLost, "could not reach the host");
+    // Until the welcome the link's round trip is not known, and a lost hello
+    // or welcome is resent late: only the limit on joining at all holds.
+    if (machine == 0 && at - since_ > kConnectLimit) {
+        finish(handoff::kHostLost, connected_ ? "the host did not answer" : "could not reach the host");
         return;
     }
-    if (connected_ && at - heardAt_ > kSilenceLimit) {
+    if (machine != 0 && at - heardAt_ > kSilenceLimit) {
         finish(handoff::kHostLost, "the host stopped answering");
         return;
     }
