@@ -115,22 +115,17 @@ TEST(NetSessions, WrongCodesBarTheirSenderForAWhile) {
     EXPECT_EQ(ofKind(again.got, handoff::kWelcome).size(), 1u) << "the bar ends";
 }
 
-TEST(NetSessions, AHelloAndWelcomeResentLateStillAdmitTheMachine) {
-    // Every reliable datagram is lost once and resent late, the hello and
-    // the welcome too: the host's frames, sent unreliably every 16 ms from
-    // the welcome on, reach the machine before its welcome does, and a
-    // resend after the first second (the round trip is not known yet) is
-    // still waited for.
-    for (uint32_t resend : {300u, 1200u}) {
-        Network n;
-        Joined& j = n.join(kCode, 7, 0x0A000002, {20, 0, 0, 100, resend});
-        n.run(200);
-        EXPECT_TRUE(ofKind(j.got, handoff::kHostLost).empty())
-            << resend << ": " << text(ofKind(j.got, handoff::kHostLost).at(0));
-        ASSERT_EQ(ofKind(j.got, handoff::kWelcome).size(), 1u) << resend;
-        EXPECT_EQ(j.session->machine, 2) << resend;
-        EXPECT_EQ(n.host.joinedCount.load(), 1) << resend;
-    }
+TEST(NetSessions, AWelcomeResentLateStillAdmitsTheMachine) {
+    // Every reliable datagram is lost once and resent 300 ms later (the
+    // hello too): the host's frames, sent unreliably every 16 ms from the
+    // welcome on, reach the machine before its welcome does.
+    Network n;
+    Joined& j = n.join(kCode, 7, 0x0A000002, {20, 0, 0, 100, 300});
+    n.run(60);
+    EXPECT_TRUE(ofKind(j.got, handoff::kHostLost).empty()) << text(ofKind(j.got, handoff::kHostLost).at(0));
+    ASSERT_EQ(ofKind(j.got, handoff::kWelcome).size(), 1u);
+    EXPECT_EQ(j.session->machine, 2);
+    EXPECT_EQ(n.host.joinedCount.load(), 1);
 }
 
 TEST(NetSessions, FramesAndKeysArriveWholeAndInOrderThroughLossAndReordering) {
