@@ -142,7 +142,9 @@ check_rounds() {
 report() {
   local m late=0
   python3 "$logs" delay "$run_dir/m1.log" | sed 's/^/  /'
-  python3 "$logs" frames --late 100 "$run_dir"/m{1,2,3,4}.log | sed "s|$run_dir/||; s/^/  /" || late=1
+  # The figures first, then the verdict: a pipe would hide the summariser's status.
+  python3 "$logs" frames --late 100 "$run_dir"/m{1,2,3,4}.log >"$run_dir/frames.txt" || late=1
+  sed "s|$run_dir/||; s/^/  /" "$run_dir/frames.txt"
   echo "  out of step (found and mended): $(cat "$run_dir"/m?.out | grep -c 'out of step')"
   # Where: each machine says when it has kept a round.
   for m in 2 3 4; do
