@@ -19,8 +19,8 @@ uint16_t testPort(int offset) { return static_cast<uint16_t>(40000 + (getpid() *
 // Services both ends until want says the event it waited for came, for two
 // seconds at most.
 template <typename Want>
-bool pump(platform::Transport* a, platform::Transport* b, Want want) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+bool pump(platform::Transport* a, platform::Transport* b, Want want, int seconds = 2) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until) {
         platform::NetEvent event;
         for (platform::Transport* t : {a, b}) {
@@ -121,7 +121,7 @@ TEST(NetworkEnet, HalfMadeLinksLeaveRoomForARealOne) {
         hostHas = hostHas || t == host;
         realUp = realUp || t == real;
         return hostHas && realUp;
-    }));
+    }, 8));  // the real peer gets in on one of ENet's connect retries (0.5, 1.5, 3.5 s...)
     platform::netClose(real, false);
     for (platform::Transport* t : silent) platform::netClose(t, false);
     platform::netClose(host, false);
