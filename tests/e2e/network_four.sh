@@ -34,8 +34,7 @@ for m in 1 2 3 4; do
   servers+=($!)
 done
 for m in 1 2 3 4; do
-  for _ in $(seq 100); do [ -s "$work/display$m" ] && break; sleep 0.05; done
-  displays+=(":$(head -n1 "$work/display$m")")
+  displays+=("$(display_from "$work/display$m" "$work/xvfb$m.log")") || exit 1
   mkdir -p "$work/m$m"
   cp "$data"/quelm4ra.bmp "$data"/palette.bmp "$data"/delay.wav "$work/m$m/"
 done

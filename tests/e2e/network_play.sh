@@ -34,8 +34,7 @@ cleanup_joined() {
   xvfb_session_cleanup
 }
 trap cleanup_joined EXIT
-for _ in $(seq 100); do [ -s "$work/display2" ] && break; sleep 0.05; done
-joined_display=":$(head -n1 "$work/display2")"
+joined_display=$(display_from "$work/display2" "$work/xvfb2.log") || exit 1
 
 on() { DISPLAY=$1 xdotool keydown "$2"; sleep 0.1; DISPLAY=$1 xdotool keyup "$2"; sleep 0.3; }
 shot() {

@@ -52,17 +52,31 @@ trap xvfb_session_cleanup EXIT
 # (the game between two starts, or an xdotool call before the game is up)
 # and refuses the next connection for a moment.
 # An optional argument sets the screen size, 1024x768 unless given.
-start_xvfb() {
-  Xvfb -displayfd 5 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
+# Waits up to five seconds for the display number an Xvfb started with
+# -displayfd writes into file $1 and prints it as ":N"; fails the script
+# with the server's log ($2) when none comes. Only a whole line with a
+# number counts, so a file still being written is not read half-way.
+display_from() {
+  local number= _
   for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
+    number=$(grep -x -m1 '[0-9][0-9]*' "$1" 2>/dev/null)
+    [ -n "$number" ] && break
     sleep 0.05
   done
-  if [ ! -s "$work/display" ]; then
-    echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+  if [ -z "$number" ]; then
+    echo "FAIL: Xvfb did not start" >&2; cat "$2" >&2; exit 1
   fi
-  export DISPLAY=":$(head -n1 "$work/display")"
+  echo ":$number"
+}
+
+# A script that starts a second server (another screen size) must not read
+# the first one's number: the old file goes before the new server starts.
+start_xvfb() {
+  rm -f "$work/display"
+  Xvfb -displayfd 5 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  DISPLAY=$(display_from "$work/display" "$work/xvfb.log") || exit 1
+  export DISPLAY
 }
 
 # Waits up to thirty seconds for $game's window, focuses it and sets
