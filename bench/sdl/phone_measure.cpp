@@ -144,8 +144,10 @@ measure::Figures tapAgainstPolls(ws::Client& phone, int taps) {
 // A browser's taps (measure_phone_browser.py): the page's address and the
 // polls' start go out on stdout; "tap NANOSECONDS" lines (each dispatch), on
 // CLOCK_MONOTONIC, come in on stdin, then "touch NANOSECONDS" lines (the
-// same taps' touch events as the browser stamped them), then "end". The
-// figures and the moment of each press taken in go out.
+// same taps' touch events as the browser stamped them) and "route
+// NANOSECONDS" lines (the moments the browser's input router took them, where
+// a touch from the screen comes in), then "end". The figures and the moment
+// of each press taken in go out.
 int browserTaps() {
     char address[80];
     phoneJoinAddress(address);
@@ -158,6 +160,7 @@ int browserTaps() {
     std::atomic<bool> done{false};
     std::vector<int64_t> dispatches;
     std::vector<int64_t> touches;
+    std::vector<int64_t> routes;
     std::thread reader([&] {
         char line[64];
         while (std::fgets(line, sizeof line, stdin) != nullptr && std::strncmp(line, "end", 3) != 0) {
@@ -167,6 +170,9 @@ int browserTaps() {
             } else if (std::sscanf(line, "touch %lld", &moment) == 1) {
                 done = true;  // the taps are over
                 touches.push_back(moment);
+            } else if (std::sscanf(line, "route %lld", &moment) == 1) {
+                done = true;
+                routes.push_back(moment);
             }
         }
         done = true;
@@ -176,6 +182,9 @@ int browserTaps() {
     const std::vector<int64_t> presses = measure::pressMoments();
     measure::print("headless chromium, from the CDP dispatch", measure::judge(loop.polls(), dispatches, presses));
     measure::print("headless chromium, from the touch event", measure::judge(loop.polls(), touches, presses));
+    if (!routes.empty()) {
+        measure::print("headless chromium, from the browser's input router", measure::judge(loop.polls(), routes, presses));
+    }
     // For the script to split the delay between the browser and the rest.
     for (int64_t press : presses) std::printf("press %lld\n", static_cast<long long>(press));
     return 0;

@@ -8,12 +8,14 @@ Starts brask_phone_measure --browser (the real phone server and the game's
 emulation, joins, and taps the left half TAPS times (1000 unless given) with
 CDP's Input.dispatchTouchEvent, each at a moment spread evenly over the poll
 period and timed on CLOCK_MONOTONIC, which the measuring program shares. It
-prints the program's figures, then splits each tap's delay in three with the
-touch event's own time stamp and the moment the page sent the press (a
+prints the program's figures, then splits each tap's delay with the touch
+event's own time stamp, the moment the browser's input router took the touch
+(from the browser's own trace) and the moment the page sent the press (a
 watcher added to the page, the page itself unchanged): CDP's way to the
-touch (which a real finger does not have), the browser's own share from the
-touch to the script's send, and the rest (loopback and the game's server).
-Loopback only."""
+router (which a real finger does not have: a touch from the screen comes in
+at the router), the browser's own share from there to the script's send,
+and the rest (loopback and the game's server). Loopback only."""
+import json
 import os
 import random
 import re
@@ -70,6 +72,30 @@ def share(what, values):
           % (what, ordered[len(ordered) // 2], ordered[min(len(ordered) - 1, len(ordered) * 99 // 100)], ordered[-1]))
 
 
+ROUTER = "RenderWidgetHostInputEventRouter::ForwardEmulatedTouchEvent"
+SENDER = "InputRouterImpl::FilterAndSendWebInputEvent"
+
+
+def routed_touch_starts(path):
+    """When the browser's input router took each touch start, in ns of
+    CLOCK_MONOTONIC (the clock of the trace's time stamps on Linux). Before
+    the router a CDP touch waits for a reply from the page's compositor; a
+    touch from a screen comes in at the router."""
+    text = open(path, "rb").read().decode("utf-8", "replace")
+    trace, _ = json.JSONDecoder().raw_decode(text)  # the browser may add more after it
+    spans = sorted((e for e in trace["traceEvents"] if e.get("ph") == "X" and e.get("name") in (ROUTER, SENDER)),
+                   key=lambda e: e["ts"])
+    moments, routed = [], None
+    for span in spans:
+        if span["name"] == ROUTER:
+            routed = span["ts"]
+        elif routed is not None:
+            if span.get("args", {}).get("type") == "TouchStart":
+                moments.append(int(routed * 1000))
+            routed = None
+    return moments
+
+
 def touch(driver, kind, points):
     driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
 
@@ -87,7 +113,10 @@ def main():
     try:
         address = re.fullmatch(r"address (\S+)\n", program.stdout.readline()).group(1)
         start, period = (int(n) for n in re.fullmatch(r"polls (\d+) (\d+)\n", program.stdout.readline()).groups())
-        driver = chromium(work, WIDTH, HEIGHT)
+        trace = os.path.join(work, "trace.json")
+        # The input category only: a light trace, written when the browser quits.
+        driver = chromium(work, WIDTH, HEIGHT, ("--trace-startup=input", "--trace-startup-file=" + trace,
+                                                "--trace-startup-format=json", "--trace-startup-duration=0"))
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCHER})
         driver.get(address)
         deadline = time.time() + 10
@@ -129,8 +158,18 @@ def main():
             slot = max(slot + 4, (time.monotonic_ns() - start) // period + 2)
         sends = driver.execute_script("return window.brask.sends")
         to_monotonic = page_to_monotonic(driver)
+        driver.quit()
+        driver = None
+        routes = routed_touch_starts(trace)
         for stamp, _, _ in sends:
             program.stdin.write("touch %d\n" % to_monotonic(stamp))
+        if len(routes) == TAPS:
+            for moment in routes:
+                program.stdin.write("route %d\n" % moment)
+        else:
+            print("the browser's trace holds %d touch starts for %d taps: no figures from the router"
+                  % (len(routes), TAPS))
+            routes = []
         program.stdin.write("end\n")
         program.stdin.flush()
         presses = []
@@ -147,6 +186,19 @@ def main():
                   [(to_monotonic(stamp) - sent) / 1e6 for (stamp, _, _), sent in zip(sends, tap_moments)])
             share("the browser, from the touch event to the page's handler",
                   [caught - stamp for stamp, caught, _ in sends])
+            if routes:
+                share("CDP's wait, from the touch event to the browser's input router",
+                      [(route - to_monotonic(stamp)) / 1e6 for (stamp, _, _), route in zip(sends, routes)])
+                share("the browser, from its input router to the page's handler",
+                      [(to_monotonic(caught) - route) / 1e6 for (_, caught, _), route in zip(sends, routes)])
+                delays = [(press - route) / 1e6 for press, route in zip(presses, routes)]
+                share("from the browser's input router to the press in the snapshot", delays)
+                # A finger lands at any moment of the poll period; the routed
+                # moments do not (CDP's wait lines them up with the browser's
+                # frames), so this is the share such touches would have.
+                period_ms = period / 1e6
+                print("the same poll for touches spread evenly over the poll period, from these delays: %.1f %%"
+                      % (100 * sum(max(0.0, 1 - d / period_ms) for d in delays) / len(delays)))
             share("the page's handler, until its send",
                   [sent - caught for _, caught, sent in sends])
             share("from the page's send to the press in the snapshot",

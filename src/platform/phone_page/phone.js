@@ -120,9 +120,10 @@ function connect() {
   };
 }
 
+// The press goes out before the page lights the half: the game waits for it.
 function setDown(side, down) {
-  document.querySelector('.pad[data-side="' + side + '"]').classList.toggle('down', down);
   send((down ? 'd' : 'u') + side);
+  document.querySelector('.pad[data-side="' + side + '"]').classList.toggle('down', down);
 }
 
 function releaseAll() {
