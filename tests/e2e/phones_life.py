@@ -172,11 +172,11 @@ try:
         wait_for("a page does not say the game is gone", lambda: "not reachable" in notice(on(tab)), 15)
 
     # Started again, the game has a new code: the pages, still trying, are
-    # told theirs is not the code on the screen any more.
+    # told the code changed since they joined (not that they got it wrong).
     game = subprocess.Popen([BRASK], cwd=os.path.join(WORK, "game"), env=dict(os.environ, HOME=WORK),
                             stdout=open(os.path.join(WORK, "game.out"), "a"), stderr=subprocess.STDOUT)
     for tab in tabs:
-        wait_for("a page with the old code was not refused", lambda: "not the code" in notice(on(tab)), 20)
+        wait_for("a page with the old code was not refused", lambda: "has a new code" in notice(on(tab)), 20)
     driver.save_screenshot(os.path.join(WORK, "chromium_old_code.png"))
 
     # A page with the new code, then P turns the server off: the page says

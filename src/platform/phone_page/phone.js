@@ -20,6 +20,7 @@ const code = (/^#k=(\d{6})$/.exec(location.hash) || [])[1];
 let socket = null;
 let retryMs = 500;
 let finished = false;
+let joinedOnce = false;
 let lastState = '';
 let wakeLock = null;
 const held = { L: new Set(), R: new Set() };
@@ -81,6 +82,7 @@ function onMessage(event) {
   if (text[0] === 'w') {
     const [phone, token] = text.slice(1).split('|');
     saveToken(token);
+    joinedOnce = true;
     $('seat').textContent = 'Phone ' + phone;
     retryMs = 500;
     notice('', false);
@@ -111,7 +113,11 @@ function connect() {
     if (event.code === 4001) {
       finished = true;
       saveToken('');
-      notice('This is not the code on the game\'s screen. Scan the code there again.', false);
+      // A page that was in with this code met a game started again (or
+      // whose server came back): the code changed, the player did nothing wrong.
+      notice(joinedOnce
+        ? 'The game has a new code since this phone joined. Scan the code on its screen again.'
+        : 'This is not the code on the game\'s screen. Scan the code there again.', false);
     }
     if (finished) return;
     notice('The game is not reachable. Trying again\u2026', false);
