@@ -73,5 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     net::SoundSwitch sound;
     if (net::readSound(data, size, sound)) fuzz::check(size == 2 && data[1] == (sound.on ? 1 : 0), "a switch is on or off");
+    net::Cue cue;
+    if (net::readCue(data, size, cue)) {
+        std::vector<uint8_t> again;
+        net::writeCue(again, cue);
+        fuzz::check(again.size() == size && std::equal(again.begin(), again.end(), data), "a cue reads back as written");
+    }
     return 0;
 }

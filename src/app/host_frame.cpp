@@ -142,6 +142,15 @@ void sendScreen() {
     h.screenOwed = false;
 }
 
+// A cue the host plays now: the machines play it as it comes (the match's
+// winner waits there for their own play of the round to end).
+void relayCue(platform::SoundCue cue) {
+    HostFrame& h = *s_host;
+    h.scratch.clear();
+    net::writeCue(h.scratch, cue == platform::SoundCue::getReady ? net::Cue::getReady : net::Cue::matchWon);
+    push(handoff::kCue, h.scratch.data(), h.scratch.size());  // a full ring loses a sound, nothing more
+}
+
 // Every present: the get-ready names, drawn and shown inside the key
 // handler that starts a round, reach the machines as any frame does.
 void presenting() {
@@ -162,9 +171,11 @@ void hostFrameStart() {
     s_host->scratch.reserve(2 * 800 * 600 + 64);
     g_keyboard->mixIn = mixMachines;
     g_display->beforePresent = presenting;
+    relaySoundCues(relayCue);
 }
 
 void hostFrameStop() {
+    relaySoundCues(nullptr);
     if (g_keyboard != nullptr) g_keyboard->mixIn = nullptr;
     if (g_display != nullptr) g_display->beforePresent = nullptr;
     delete s_host;

@@ -37,6 +37,7 @@ struct JoinedFrame {
     uint32_t played = 0;
     bool inRound = false;
     bool lastIn = false;  // the host's last frame of the round is in the stream
+    bool matchWonOwed = false;  // the host's winner sound came while the round still plays here
     uint64_t endHash = 0;
     int32_t delay = 1;
     std::vector<uint64_t> hashes;  // the host's hash after every kHashEvery-th frame
@@ -154,6 +155,7 @@ void startRoundHere(const uint8_t* bytes, size_t size) {
     j.received = 0;
     j.played = 0;
     j.lastIn = false;
+    j.matchWonOwed = false;
     j.inRound = true;
     j.lastPlay = true;
     j.run.follow(j.stream.data(), 0);
@@ -201,6 +203,9 @@ void endRoundHere() {
     }
     keepRoundRecording();
     j.inRound = false;
+    // After the round's end sound its own play made, as on the host.
+    if (j.matchWonOwed) soundMatchWon();
+    j.matchWonOwed = false;
 }
 
 void playRound() {
@@ -243,6 +248,20 @@ bool take(const std::vector<uint8_t>& m) {
     case handoff::kHostSound: {
         net::SoundSwitch sound;
         if (net::readSound(body, size, sound)) followSoundSwitch(sound.on ? 1 : 0);
+        return true;
+    }
+    case handoff::kHostCue: {
+        net::Cue cue;
+        if (!net::readCue(body, size, cue)) return true;
+        if (cue == net::Cue::getReady) {
+            soundGetReady();
+        } else if (j.inRound) {
+            // The host's round ended a poll or two before this machine's
+            // will; the frames behind this message must not wait for it.
+            j.matchWonOwed = true;
+        } else {
+            soundMatchWon();
+        }
         return true;
     }
     case handoff::kHostEnded:

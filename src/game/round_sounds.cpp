@@ -9,18 +9,26 @@ namespace {
 
 constexpr const char* kSoundSetting = "sound";
 std::atomic<int> s_followed{-1};  // the host's switch a joined game follows; -1 none
+void (*s_relay)(platform::SoundCue) = nullptr;  // the frame thread's alone
 
 void post(platform::SoundCue cue) {
     if (soundSwitchedOn()) platform::soundCuePost(cue);
 }
 
+void postAndRelay(platform::SoundCue cue) {
+    post(cue);
+    if (s_relay != nullptr) s_relay(cue);
+}
+
 }  // namespace
 
-void soundGetReady() { post(platform::SoundCue::getReady); }
+void soundGetReady() { postAndRelay(platform::SoundCue::getReady); }
 void soundCrash() { post(platform::SoundCue::crash); }
 void soundEscape() { post(platform::SoundCue::escape); }
 void soundRoundEnd() { post(platform::SoundCue::roundEnd); }
-void soundMatchWon() { post(platform::SoundCue::matchWon); }
+void soundMatchWon() { postAndRelay(platform::SoundCue::matchWon); }
+
+void relaySoundCues(void (*relay)(platform::SoundCue cue)) { s_relay = relay; }
 
 bool soundSwitchedOn() {
     const int followed = s_followed.load();

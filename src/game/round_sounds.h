@@ -3,6 +3,8 @@
 // heard only while the sound is switched on.
 #pragma once
 
+#include "platform/platform.h"
+
 void soundGetReady();  // the names are up: one second to the start
 void soundCrash();
 void soundEscape();
@@ -17,3 +19,8 @@ void switchSound();
 // for as long as it follows it (not from -1 on); its own brask.conf keeps
 // its own switch.
 void followSoundSwitch(int on);
+// A hosting game hands its joined machines the cues they cannot tell for
+// themselves (get ready, the match's winner): relay gets
+// each as it comes, whatever the switch says, as the machines follow it
+// anyway. nullptr for none.
+void relaySoundCues(void (*relay)(platform::SoundCue cue));

@@ -15,6 +15,7 @@ constexpr uint8_t kLeave = 'Q';       // joined machine: the player left
 constexpr uint8_t kPalette = 'P';     // host: a palette message, ready to send
 constexpr uint8_t kOverlay = 'O';     // host: an overlay message, ready to send
 constexpr uint8_t kSound = 'M';       // host: a sound message, ready to send
+constexpr uint8_t kCue = 'C';         // host: a cue message, ready to send
 
 // Network thread to frame thread.
 constexpr uint8_t kMachineKeys = 'k';     // host: machine u8, u16 count, codes
@@ -27,6 +28,7 @@ constexpr uint8_t kShowScreen = 's';      // joined: a screen message
 constexpr uint8_t kHostPalette = 'p';     // joined: a palette message
 constexpr uint8_t kHostOverlay = 'o';     // joined: an overlay message
 constexpr uint8_t kHostSound = 'm';       // joined: a sound message
+constexpr uint8_t kHostCue = 'c';         // joined: a cue message
 constexpr uint8_t kHostEnded = 'b';       // joined: the host ended the game
 constexpr uint8_t kHostLost = 'l';        // joined: why the link is gone, as text
 

@@ -61,6 +61,10 @@ void HostSession::takeFrameNews() {
         } else if (kind == handoff::kSound) {
             sound_.assign(body, body + size);
             sendAdmitted(sound_);
+        } else if (kind == handoff::kCue) {
+            // Heard once, now: a machine that joins later has missed it.
+            cue_.assign(body, body + size);
+            sendAdmitted(cue_);
         }
     }
 }

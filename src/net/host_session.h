@@ -83,6 +83,7 @@ private:
     std::vector<uint8_t> palette_;     // the newest palette message
     std::vector<uint8_t> overlay_;     // the newest overlay message
     std::vector<uint8_t> sound_;       // the newest sound message
+    std::vector<uint8_t> cue_;         // the cue being passed on, sent to no one who joins later
     std::vector<uint8_t> message_;
     std::vector<uint8_t> scratch_;
     bool news_ = false;

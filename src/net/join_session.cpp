@@ -140,6 +140,12 @@ bool JoinSession::take(const uint8_t* data, size_t size) {
         pass(handoff::kHostSound, data, size);
         return true;
     }
+    case net::Kind::cue: {
+        net::Cue cue;
+        if (!net::readCue(data, size, cue) || machine == 0) return false;
+        pass(handoff::kHostCue, data, size);
+        return true;
+    }
     case net::Kind::bye:
         if (size != 1) return false;
         finish(handoff::kHostEnded, "the host ended the game");

@@ -42,7 +42,7 @@ const char* refusalText(Refusal reason) {
 }
 
 bool readKind(const uint8_t* data, size_t size, Kind& kind) {
-    if (size == 0 || data[0] < static_cast<uint8_t>(Kind::hello) || data[0] > static_cast<uint8_t>(Kind::sound))
+    if (size == 0 || data[0] < static_cast<uint8_t>(Kind::hello) || data[0] > static_cast<uint8_t>(Kind::cue))
         return false;
     kind = static_cast<Kind>(data[0]);
     return true;
@@ -148,6 +148,21 @@ bool readSound(const uint8_t* data, size_t size, SoundSwitch& sound) {
     const uint8_t on = in.u8();
     if (!in.atEnd() || on > 1) return false;
     sound.on = on == 1;
+    return true;
+}
+
+void writeCue(std::vector<uint8_t>& out, Cue cue) {
+    out.push_back(static_cast<uint8_t>(Kind::cue));
+    out.push_back(static_cast<uint8_t>(cue));
+}
+
+bool readCue(const uint8_t* data, size_t size, Cue& cue) {
+    WireReader in(data, size);
+    if (!start(in, Kind::cue)) return false;
+    const uint8_t value = in.u8();
+    if (!in.atEnd() || value < static_cast<uint8_t>(Cue::getReady) || value > static_cast<uint8_t>(Cue::matchWon))
+        return false;
+    cue = static_cast<Cue>(value);
     return true;
 }
 

@@ -22,7 +22,7 @@ constexpr uint8_t kInputChannel = 1;
 constexpr uint8_t kChannelCount = 2;
 // 2: the host's palette, its words over the picture and its sound switch
 // reach the machines.
-constexpr uint16_t kProtocolVersion = 2;
+constexpr uint16_t kProtocolVersion = 3;
 constexpr uint8_t kMagic[4] = {'B', 'R', 'N', 'T'};
 constexpr int32_t kHostMachine = 1;  // machines 2 to kLastMachine join
 // What one datagram of the input channel is kept below, so it is never cut
@@ -35,7 +35,7 @@ constexpr uint32_t kMaxScreenBytes = 2 * 800 * 600;
 constexpr size_t kPaletteBytes = 256 * 3;  // red, green, blue of each entry
 constexpr uint8_t kMaxOverlayLength = 40;  // the present's line over the picture
 
-enum class Kind : uint8_t { hello = 1, welcome, refused, keys, frames, roundStart, screen, bye, palette, overlay, sound };
+enum class Kind : uint8_t { hello = 1, welcome, refused, keys, frames, roundStart, screen, bye, palette, overlay, sound, cue };  // readKind takes up to the last
 
 enum class Refusal : uint8_t { wrongCode = 1, full, tooManyTries, version };
 const char* refusalText(Refusal reason);
@@ -145,6 +145,11 @@ struct SoundSwitch {
     bool on = true;
 };
 
+// A sound the host plays that a joined machine cannot tell for itself: its
+// own play of a round makes the crashes, the escapes and the round's end,
+// but the get-ready and the match's winner come with the host's screens.
+enum class Cue : uint8_t { getReady = 1, matchWon };
+
 // Decodes the message's kind; false for an empty message or an unknown kind.
 bool readKind(const uint8_t* data, size_t size, Kind& kind);
 // Each decoder takes the whole message, kind byte included, and is true only
@@ -160,6 +165,7 @@ bool readPalette(const uint8_t* data, size_t size, PaletteColours& colours);
 // Printable ASCII only: the text is drawn, and nothing else reaches a face.
 bool readOverlay(const uint8_t* data, size_t size, Overlay& overlay);
 bool readSound(const uint8_t* data, size_t size, SoundSwitch& sound);
+bool readCue(const uint8_t* data, size_t size, Cue& cue);
 
 void writeHello(std::vector<uint8_t>& out, const Hello& hello);
 void writeWelcome(std::vector<uint8_t>& out, const Welcome& welcome);
@@ -169,6 +175,7 @@ void writePalette(std::vector<uint8_t>& out, const uint8_t rgb[kPaletteBytes]);
 // text is cut after kMaxOverlayLength characters; nullptr is no line.
 void writeOverlay(std::vector<uint8_t>& out, const char* text);
 void writeSound(std::vector<uint8_t>& out, const SoundSwitch& sound);
+void writeCue(std::vector<uint8_t>& out, Cue cue);
 // The fixed part of a Keys or Frames message; the caller appends the batches
 // (u16 count, then the codes) or the frame records.
 void writeKeysHead(std::vector<uint8_t>& out, const Keys& keys);

@@ -13,9 +13,11 @@
 #include "app/host_frame.h"
 #include "app/joined_frame.h"
 #include "effects/random.h"
+#include "game/match.h"
 #include "game/play_control.h"
 #include "game/player.h"
 #include "game/round_recorder.h"
+#include "game/settings.h"
 #include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "net/handoff.h"
@@ -37,6 +39,7 @@ struct HostRun {
     std::vector<uint8_t> replay;
     int32_t totalScore[kSeatCount] = {};
     uint32_t frames = 0;
+    std::vector<platform::SoundCue> cues;  // what the host heard
 };
 
 void tapOnMachine(NetLink& joined, int32_t code) {
@@ -51,10 +54,15 @@ void tapOnMachine(NetLink& joined, int32_t code) {
 
 // The host's frames, with the network stepped after each; machine 2 steers
 // seat 2 and the host's keyboard seat 1. What reaches the joined machine's
-// frame thread stays in its ring.
-HostRun hostARound(headless::VirtualNetwork& net, NetLink& host, NetLink& joined) {
+// frame thread stays in its ring. A match target, when given, with every
+// seat one point short of it, makes the round the match's last.
+HostRun hostARound(headless::VirtualNetwork& net, NetLink& host, NetLink& joined, const char* target = nullptr) {
     HostRun run;
     startHeadlessGame();
+    if (target != nullptr) {
+        EXPECT_TRUE(changeSetting("target", target));
+        for (int seat = 0; seat < kSeatCount; ++seat) g_players[seat]->totalScore = targetPoints() - 1;
+    }
     g_running.store(1);
     g_speed = 1;
     g_random.seed(777);
@@ -90,6 +98,7 @@ HostRun hostARound(headless::VirtualNetwork& net, NetLink& host, NetLink& joined
     for (int i = 0; i < 60; ++i) stepNetwork();  // the last frames go out
     run.replay = g_roundRecorder.bytes;
     for (int seat = 0; seat < kSeatCount; ++seat) run.totalScore[seat] = g_players[seat]->totalScore;
+    run.cues = headless::soundCues();
     hostFrameStop();
     g_hosting = false;
     g_netLink = nullptr;
@@ -104,6 +113,7 @@ struct JoinedRun {
     int32_t grabbedFrames = 0;  // frames of the round with the keyboard grabbed
     int32_t roundFrames = 0;
     bool grabbedAfter = true;
+    std::vector<platform::SoundCue> cues;  // what the joined machine heard
 };
 
 // The joined machine's frames on what its network thread passed on; spoilAt,
@@ -138,6 +148,7 @@ JoinedRun joinARound(NetLink& joined, uint32_t spoilAt) {
     run.errors = testing::internal::GetCapturedStderr();
     run.replay = g_roundRecorder.bytes;
     for (int seat = 0; seat < kSeatCount; ++seat) run.totalScore[seat] = g_players[seat]->totalScore;
+    run.cues = headless::soundCues();
     joinedFrameStop();
     g_joinedGame = false;
     g_netLink = nullptr;
@@ -174,6 +185,12 @@ TEST(NetworkRound, TheJoinedMachineEndsWithTheHostsReplayThroughLossAndDelay) {
     EXPECT_EQ(joined.grabbedFrames, joined.roundFrames);
     EXPECT_FALSE(joined.grabbedAfter);
     for (int seat = 0; seat < kSeatCount; ++seat) EXPECT_EQ(joined.totalScore[seat], host.totalScore[seat]) << seat;
+    // The joined machine hears the round as the host does: the get-ready
+    // and the round's end from the host, the crashes from its own play.
+    ASSERT_GE(host.cues.size(), 3u);
+    EXPECT_EQ(host.cues.front(), platform::SoundCue::getReady);
+    EXPECT_EQ(host.cues.back(), platform::SoundCue::roundEnd);
+    EXPECT_EQ(joined.cues, host.cues);
 }
 
 TEST(NetworkRound, AForcedDesyncIsFoundAndMended) {
@@ -186,6 +203,20 @@ TEST(NetworkRound, AForcedDesyncIsFoundAndMended) {
     // end finds nothing more to mend.
     EXPECT_EQ(joined.errors, "brask: out of step with the host at frame 120\n");
     EXPECT_EQ(joined.replay, host.replay) << "mended: the joined machine's replay is the host's again";
+    EXPECT_EQ(joined.cues, host.cues) << "the round played again to mend it is not heard again";
+}
+
+// The match's winner sound comes from the host, and a joined machine, a poll
+// or two behind, hears it after the round's end sound its own play made.
+TEST(NetworkRound, TheJoinedMachineHearsTheMatchWonAfterItsOwnRoundEnds) {
+    TempDir folder;
+    Pair pair({1, 0, 0});
+    const HostRun host = hostARound(pair.net, pair.host, pair.joined, "50");
+    ASSERT_GE(host.cues.size(), 2u);
+    ASSERT_EQ(host.cues.back(), platform::SoundCue::matchWon) << "the round did not win the match";
+    const JoinedRun joined = joinARound(pair.joined, 0);
+    EXPECT_EQ(joined.replay, host.replay);
+    EXPECT_EQ(joined.cues, host.cues);
 }
 
 // The second of names before a round is drawn and shown inside the key

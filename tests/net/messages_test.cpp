@@ -84,8 +84,10 @@ bool decodesAny(const std::vector<uint8_t>& m) {
     net::PaletteColours colours;
     net::Overlay overlay;
     net::SoundSwitch sound;
+    net::Cue cue;
     const bool any = net::readPalette(m.data(), m.size(), colours) || net::readOverlay(m.data(), m.size(), overlay) ||
-                     net::readSound(m.data(), m.size(), sound) || net::readHello(m.data(), m.size(), hello, version) ||
+                     net::readSound(m.data(), m.size(), sound) || net::readCue(m.data(), m.size(), cue) ||
+                     net::readHello(m.data(), m.size(), hello, version) ||
                      net::readKeys(m.data(), m.size(), *keys) || net::readFrames(m.data(), m.size(), frames) ||
                      net::readRoundStart(m.data(), m.size(), start) || net::readScreen(m.data(), m.size(), screen) ||
                      net::readWelcome(m.data(), m.size(), welcome) || net::readRefused(m.data(), m.size(), refusal);
@@ -160,6 +162,13 @@ TEST(NetMessages, EveryMessageDecodesAsWritten) {
         net::SoundSwitch sound{!on};
         ASSERT_TRUE(net::readSound(bytes.data(), bytes.size(), sound));
         EXPECT_EQ(sound.on, on);
+    }
+    for (const net::Cue cue : {net::Cue::getReady, net::Cue::matchWon}) {
+        std::vector<uint8_t> bytes;
+        net::writeCue(bytes, cue);
+        net::Cue read = cue == net::Cue::getReady ? net::Cue::matchWon : net::Cue::getReady;
+        ASSERT_TRUE(net::readCue(bytes.data(), bytes.size(), read));
+        EXPECT_EQ(read, cue);
     }
 
     // The line as the present shows it, cut where the present cuts it.
@@ -238,6 +247,9 @@ TEST(NetMessages, MalformedMessagesAreRefused) {
         {"overlay: a length past the end", [] { auto m = overlayMessage("DEMO"); m[1] = 5; return m; }},
         {"sound: neither on nor off", [] { return std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::sound), 2}; }},
         {"sound: a byte too many", [] { return std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::sound), 1, 0}; }},
+        {"cue: none", [] { return std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::cue), 0}; }},
+        {"cue: past the last", [] { return std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::cue), 3}; }},
+        {"cue: a byte too many", [] { return std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::cue), 1, 1}; }},
         {"an unknown kind", [] { return std::vector<uint8_t>{0x55, 1, 2}; }},
         {"nothing at all", [] { return std::vector<uint8_t>{}; }},
     };
@@ -256,7 +268,8 @@ TEST(NetMessages, MalformedMessagesAreRefused) {
     net::writeHello(hello, {1, 2});
     for (const std::vector<uint8_t>& whole : {hello, keysMessage({{1, 2}, {3}}), framesMessage(), screenMessage(),
                                               paletteMessage(), overlayMessage("REPLAY"),
-                                              std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::sound), 1}})
+                                              std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::sound), 1},
+                                              std::vector<uint8_t>{static_cast<uint8_t>(net::Kind::cue), 2}})
         for (size_t cut = 0; cut < whole.size(); ++cut)
             EXPECT_FALSE(decodesAny(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut))))
                 << "cut at " << cut << " of " << whole.size();

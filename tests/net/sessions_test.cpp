@@ -259,7 +259,8 @@ TEST(NetSessions, TheEndOfTheHostReachesEveryMachine) {
 // The host's colours, its line over the picture, its sound switch and its
 // screen reach a machine that joins later, the colours first, and every
 // change reaches every machine; a peer refused gets none of them (the setup
-// screen shows the code it lacks).
+// screen shows the code it lacks). A sound cue is heard when it comes: a
+// machine that joins later does not get the ones before.
 TEST(NetSessions, TheHostsColoursLineAndScreenReachAdmittedMachinesOnly) {
     Network n;
     uint8_t rgb[net::kPaletteBytes];
@@ -280,6 +281,9 @@ TEST(NetSessions, TheHostsColoursLineAndScreenReachAdmittedMachinesOnly) {
     std::vector<uint8_t> sound;
     net::writeSound(sound, {false});
     handOver(handoff::kSound, sound);
+    std::vector<uint8_t> cue;
+    net::writeCue(cue, net::Cue::getReady);
+    handOver(handoff::kCue, cue);
     n.run(2);
 
     Joined& late = n.join(kCode, 1, 0x0A000002);
@@ -310,7 +314,15 @@ TEST(NetSessions, TheHostsColoursLineAndScreenReachAdmittedMachinesOnly) {
     overlay.clear();
     net::writeOverlay(overlay, "REPLAY - PAUSED");
     handOver(handoff::kOverlay, overlay);
+    cue.clear();
+    net::writeCue(cue, net::Cue::matchWon);
+    handOver(handoff::kCue, cue);
     n.run(3);
+    const auto cues = ofKind(late.got, handoff::kHostCue);
+    ASSERT_EQ(cues.size(), 1u);
+    net::Cue heard = net::Cue::getReady;
+    ASSERT_TRUE(net::readCue(cues[0].data() + 1, cues[0].size() - 1, heard));
+    EXPECT_EQ(heard, net::Cue::matchWon);
     const auto lines = ofKind(late.got, handoff::kHostOverlay);
     ASSERT_EQ(lines.size(), 2u);
     net::Overlay line;
