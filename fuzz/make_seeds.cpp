@@ -322,6 +322,9 @@ void writeNetSeeds(const fs::path& folder) {
     m.clear();
     net::writeSound(m, {false});
     put(folder / "sound", m);
+    m.clear();
+    net::writeCue(m, net::Cue::matchWon);
+    put(folder / "cue", m);
 }
 
 // Phone messages: a phone joining, steering and naming itself, as records
