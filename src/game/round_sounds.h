@@ -20,7 +20,7 @@ void switchSound();
 // its own switch.
 void followSoundSwitch(int on);
 // A hosting game hands its joined machines the cues they cannot tell for
-// themselves (get ready, the match's winner): relay gets
-// each as it comes, whatever the switch says, as the machines follow it
-// anyway. nullptr for none.
+// themselves (get ready, the match's winner): relay gets each as it comes,
+// whatever the switch says, as the machines follow the switch anyway.
+// nullptr for none.
 void relaySoundCues(void (*relay)(platform::SoundCue cue));

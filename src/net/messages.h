@@ -21,7 +21,7 @@ constexpr uint8_t kReliableChannel = 0;
 constexpr uint8_t kInputChannel = 1;
 constexpr uint8_t kChannelCount = 2;
 // 2: the host's palette, its words over the picture and its sound switch
-// reach the machines.
+// reach the machines. 3: and its get-ready and match's winner sounds.
 constexpr uint16_t kProtocolVersion = 3;
 constexpr uint8_t kMagic[4] = {'B', 'R', 'N', 'T'};
 constexpr int32_t kHostMachine = 1;  // machines 2 to kLastMachine join
