@@ -13,6 +13,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include "platform/handshake_sweep.h"
 #include "platform/network.h"
 
 namespace platform {
@@ -74,11 +75,7 @@ void sweepHandshakes(EnetEndpoint& e) {
     }
     const size_t spare = count / kSpareShare > 0 ? count / kSpareShare : 1;
     while (free < spare) {
-        size_t oldest = count;
-        for (size_t i = 0; i < count; ++i) {
-            if (e.shakingSince[i] == 0 || now - e.shakingSince[i] < kHandshakeGrace) continue;
-            if (oldest == count || now - e.shakingSince[i] > now - e.shakingSince[oldest]) oldest = i;
-        }
+        const size_t oldest = platform::overdueHandshake(e.shakingSince.data(), count, now, kHandshakeGrace);
         if (oldest == count) return;
         // The game never heard of it: no event is owed.
         enet_peer_reset(&e.host->peers[oldest]);
