@@ -27,6 +27,7 @@
 #include "screens/round_screen.h"
 #include "video/seat_colours.h"
 #include "support/headless_game.h"
+#include "support/own_settings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -116,16 +117,29 @@ struct JoinedRun {
     std::vector<platform::SoundCue> cues;  // what the joined machine heard
 };
 
+// A headless game joined as machine 2 on what link passes on, its errors
+// caught; and its end.
+void joinHere(NetLink& link) {
+    startHeadlessGame();
+    g_running.store(1);
+    g_netLink = &link;
+    g_joinedGame = true;
+    joinedFrameStart(2);
+    testing::internal::CaptureStderr();
+}
+
+void leaveHere() {
+    joinedFrameStop();
+    g_joinedGame = false;
+    g_netLink = nullptr;
+    stopHeadlessGame();
+}
+
 // The joined machine's frames on what its network thread passed on; spoilAt,
 // when not 0, paints into its field once that many play frames have run.
 JoinedRun joinARound(NetLink& joined, uint32_t spoilAt) {
     JoinedRun run;
-    startHeadlessGame();
-    g_running.store(1);
-    g_netLink = &joined;
-    g_joinedGame = true;
-    joinedFrameStart(2);
-    testing::internal::CaptureStderr();
+    joinHere(joined);
     FrameState state;
     bool started = false;
     bool spoilt = false;
@@ -149,10 +163,7 @@ JoinedRun joinARound(NetLink& joined, uint32_t spoilAt) {
     run.replay = g_roundRecorder.bytes;
     for (int seat = 0; seat < kSeatCount; ++seat) run.totalScore[seat] = g_players[seat]->totalScore;
     run.cues = headless::soundCues();
-    joinedFrameStop();
-    g_joinedGame = false;
-    g_netLink = nullptr;
-    stopHeadlessGame();
+    leaveHere();
     return run;
 }
 
@@ -209,7 +220,7 @@ TEST(NetworkRound, AForcedDesyncIsFoundAndMended) {
 // The match's winner sound comes from the host, and a joined machine, a poll
 // or two behind, hears it after the round's end sound its own play made.
 TEST(NetworkRound, TheJoinedMachineHearsTheMatchWonAfterItsOwnRoundEnds) {
-    TempDir folder;
+    OwnSettingsFolder folder;  // the match's target goes with it
     Pair pair({1, 0, 0});
     const HostRun host = hostARound(pair.net, pair.host, pair.joined, "50");
     ASSERT_GE(host.cues.size(), 2u);
@@ -252,12 +263,7 @@ TEST(NetworkRound, KeysPressedOnAJoinedMachineBeforeTheRoundsFirstFrameTurnNoSea
     // What reached the joined machine, handed to its frame thread a piece at
     // a time: the round's start alone first, as when its frames come late.
     NetLink feed;
-    startHeadlessGame();
-    g_running.store(1);
-    g_netLink = &feed;
-    g_joinedGame = true;
-    joinedFrameStart(2);
-    testing::internal::CaptureStderr();
+    joinHere(feed);
     std::vector<uint8_t> m;
     while (pair.joined.toFrame.pop(m)) {
         feed.toFrame.push(m.data(), m.size());
@@ -281,10 +287,7 @@ TEST(NetworkRound, KeysPressedOnAJoinedMachineBeforeTheRoundsFirstFrameTurnNoSea
     bool sent = false;
     while (feed.fromFrame.pop(m))
         sent = sent || (m.size() == 5 && m[0] == handoff::kKeyBatch && m[1] == 1 && m[3] == seatKey);
-    joinedFrameStop();
-    g_joinedGame = false;
-    g_netLink = nullptr;
-    stopHeadlessGame();
+    leaveHere();
     EXPECT_EQ(errors, "") << "the seat turned on this machine alone";
     EXPECT_EQ(replay, host.replay);
     EXPECT_TRUE(sent) << "the key went to the host";
