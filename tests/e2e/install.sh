@@ -18,7 +18,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 require_tools Xvfb xdotool import convert desktop-file-validate appstreamcli
 
 prefix=$work/prefix
+# cmake --install writes its list of files into the build folder; the one a
+# person's own install left there is put back, and none is left by the test.
+manifest="$build/install_manifest.txt"
+[ -e "$manifest" ] && cp -p "$manifest" "$work/manifest.before"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
+if [ -e "$work/manifest.before" ]; then mv "$work/manifest.before" "$manifest"; else rm -f "$manifest"; fi
 for file in bin/brask share/brask/quelm4ra.bmp share/brask/palette.bmp share/brask/delay.wav \
             share/applications/brask.desktop share/metainfo/brask.metainfo.xml share/man/man6/brask.6 \
             share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/brask.png; do
